@@ -1,0 +1,102 @@
+#pragma once
+// The in-memory table that holds all local data: text fields of a fixed declared width, rows loaded
+// from and written back to a datapacket file, a cursor, a filter, a named index and callbacks.
+//
+// Values longer than their field's width are kept in full, on load and on write: nothing is cut,
+// so no data is lost; the width is only the declared maximum that the file's FIELDS carry.
+//
+// Errors are std::runtime_error; their text is what callers append to their own messages.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qel {
+
+struct TFieldDef {
+    std::string name;
+    int width = 0;
+};
+
+class TTable {
+public:
+    using TCallback = std::function<void(TTable&)>;
+
+    // A read-only table refuses Edit, Post and Delete with an error.
+    explicit TTable(bool readOnly = false);
+    ~TTable();
+    TTable(const TTable&) = delete;
+    TTable& operator=(const TTable&) = delete;
+
+    // File binding. Open loads the whole file (fields from METADATA/FIELDS, rows from ROWDATA/ROW)
+    // and raises the parser's error text (with line and column) when the file is not a datapacket.
+    void setFileName(const std::string& path);
+    const std::string& FileName() const;
+    void Open();
+    // Writes the rows back (atomically) when a row changed since Open or the file is missing,
+    // then empties the table. Closing a closed table does nothing.
+    void Close();
+    bool Active() const;
+
+    // An open, empty table with the given fields, for tables built in memory.
+    void CreateDataSet(const std::vector<TFieldDef>& fields);
+
+    // Cursor over the rows that pass the filter, in the order of the active index.
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const;
+    bool Bof() const;
+    bool IsEmpty() const;
+    int RecordCount() const;
+    // 1-based position in the current order and filter; 0 with no current row.
+    int RecNo() const;
+    // Moves to the given 1-based position (clamped to the rows present).
+    void setRecNo(int recNo);
+
+    // Fields by name. A name that the table lacks raises "Field '<name>' not found".
+    const std::vector<TFieldDef>& Fields() const;
+    int FieldIndex(const std::string& name) const; // -1 when absent
+    std::string FieldByName(const std::string& name) const;
+    // Value of a field of the row at a 1-based position in the current view (for grid models).
+    std::string FieldAt(int recNo, int fieldIndex) const;
+    // Needs the edit or insert state.
+    void SetFieldByName(const std::string& name, const std::string& value);
+
+    // Changes.
+    void Edit();
+    void Append(); // a new empty row, current, in the insert state until Post or Cancel
+    void Post();
+    void Cancel();
+    // Removes the current row; the row after it becomes current (end-of-table when none follows).
+    void Delete();
+
+    // "Age;Ide;Ver" with the values in that order: exact, case-sensitive equality on every field,
+    // among the rows passing the filter. Moves to the first match in the current order.
+    bool Locate(const std::string& fields, const std::vector<std::string>& values);
+    // Every match, as 1-based positions in the current order, ascending. Does not move the cursor.
+    std::vector<int> LocateAll(const std::string& fields, const std::vector<std::string>& values) const;
+
+    // Filter: terms "Field op 'text'" joined by AND, op one of <=, >, <>; text comparison.
+    // An expression that cannot be parsed raises an error saying what is wrong (when it is set on
+    // an open table, or when the table opens with it).
+    void setFilter(const std::string& expression);
+    const std::string& Filter() const;
+    void setFiltered(bool on);
+    bool Filtered() const;
+
+    // Named indexes on "Dat;Por"-style field lists; rows ascend by the fields in turn.
+    void AddIndex(const std::string& name, const std::string& fields);
+    void setIndexName(const std::string& name); // empty name: file order
+    const std::string& IndexName() const;
+
+    void setAfterOpen(TCallback callback);
+    void setAfterScroll(TCallback callback);
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> d;
+};
+
+} // namespace qel

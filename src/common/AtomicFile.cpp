@@ -1,0 +1,34 @@
+#include "common/AtomicFile.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace qel {
+
+void pWriteFileAtomic(const std::string& path, std::string_view content) {
+    const auto fail = [&path]() { return std::runtime_error("Unable to write to " + path); };
+    std::string tmp = path + ".XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) throw fail();
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    // mkstemp creates 0600; table and settings files are ordinary user files.
+    ok = ok && ::fchmod(fd, 0644) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        throw fail();
+    }
+}
+
+} // namespace qel

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+// Writes the whole content to a temporary file in the same folder, flushes it to disk and renames
+// it over path, so readers see either the old or the new file, never half of one.
+// Throws std::runtime_error("Unable to write to " + path) on any failure; the temporary is removed.
+void pWriteFileAtomic(const std::string& path, std::string_view content);
+
+} // namespace qel

@@ -1,0 +1,41 @@
+#include "common/AtomicFile.h"
+#include "common/Text.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace qel {
+namespace {
+
+TEST(Text, TrimRemovesBlanksAndControlCharactersOnly) {
+    EXPECT_EQ(fTrim(" \t\r\n14015 \x01"), "14015");
+    EXPECT_EQ(fTrim("  a b  "), "a b");
+    EXPECT_EQ(fTrim("   "), "");
+    EXPECT_EQ(fTrim(" \xC2\xA0x"), "\xC2\xA0x"); // a no-break space is not a blank
+}
+
+TEST(Text, Utf8RoundTripAndInvalidBytes) {
+    const std::string slovak = "áäčďéíĺľňóôŕšťúýž€";
+    EXPECT_EQ(fU32ToUtf8(fUtf8ToU32(slovak)), slovak);
+    EXPECT_EQ(fCharCount(slovak), 18u);
+    EXPECT_EQ(fUtf8ToU32("a\xFF" "b"), (std::u32string{U'a', 0xFFFD, U'b'}));
+    EXPECT_EQ(fUtf8ToU32("\xC3"), std::u32string{0xFFFD}); // truncated sequence
+    EXPECT_EQ(fUtf8ToU32("\xE0\x80\x80"), (std::u32string{0xFFFD, 0xFFFD, 0xFFFD})); // overlong
+}
+
+TEST(AtomicFile, ReplacesContentAndReportsUnwritableFolder) {
+    test::TTempDir dir;
+    const std::string path = dir.folder() + "a.txt";
+    pWriteFileAtomic(path, "one");
+    pWriteFileAtomic(path, "two");
+    EXPECT_EQ(dir.read("a.txt"), "two");
+    try {
+        pWriteFileAtomic(dir.folder() + "missing/a.txt", "x");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir.folder() + "missing/a.txt");
+    }
+}
+
+} // namespace
+} // namespace qel
