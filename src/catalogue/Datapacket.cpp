@@ -1,0 +1,137 @@
+#include "catalogue/Datapacket.h"
+
+#include "common/AtomicFile.h"
+#include "common/Text.h"
+
+#include <libxml/xmlsave.h>
+
+#include <stdexcept>
+
+namespace qel {
+
+namespace {
+
+const xmlChar* fX(const char* text) {
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+xmlNode* fChildAdd(xmlNode* parent, const char* name) {
+    xmlNode* node = xmlNewChild(parent, nullptr, fX(name), nullptr);
+    if (!node) throw std::runtime_error(std::string("Out of memory while adding the element ") + name);
+    return node;
+}
+
+void pAttributeSet(xmlNode* node, const std::string& name, const std::string& value) {
+    if (!xmlNewProp(node, fX(name.c_str()), fX(value.c_str())))
+        throw std::runtime_error("Out of memory while setting the attribute " + name);
+}
+
+bool fIsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// XML 1.0 cannot carry control characters or broken UTF-8 at all; writing them would leave a file
+// no parser accepts. They become U+FFFD, everything else passes unchanged.
+std::string fXmlSafe(const std::string& value) {
+    bool plain = true;
+    for (unsigned char c : value)
+        if (c >= 0x80 || (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)) {
+            plain = false;
+            break;
+        }
+    if (plain) return value;
+    std::u32string chars = fUtf8ToU32(value);
+    for (char32_t& c : chars)
+        if (!fIsXmlChar(c)) c = 0xFFFD;
+    return fU32ToUtf8(chars);
+}
+
+} // namespace
+
+const std::vector<TFieldDef>& fSchemaUpd() {
+    static const std::vector<TFieldDef> schema{{"Age", 3},  {"Ide", 5}, {"Ver", 7}, {"Dat", 10},
+                                               {"Fil", 50}, {"Rei", 7}, {"Rev", 7}};
+    return schema;
+}
+
+const std::vector<TFieldDef>& fSchemaIde() {
+    static const std::vector<TFieldDef> schema{{"Age", 3}, {"Ide", 5}, {"Nam", 50}, {"Exe", 50}};
+    return schema;
+}
+
+const std::vector<TFieldDef>& fSchemaAge() {
+    static const std::vector<TFieldDef> schema{
+        {"Age", 3},   {"Por", 1},  {"Web", 50},  {"Weo", 50},  {"Zip", 50}, {"i", 1},
+        {"iNam", 50}, {"iIde", 5}, {"iVer", 7},  {"iDat", 10}, {"p", 1},    {"pNam", 50},
+        {"pIde", 5},  {"pVer", 7}, {"pDat", 10}, {"Exc", 2},   {"Exa", 100}};
+    return schema;
+}
+
+const std::vector<TFieldDef>& fSchemaAkt() {
+    static const std::vector<TFieldDef> schema{{"Dat", 10}, {"Age", 3},  {"Por", 1}, {"Ide", 7},
+                                               {"Nam", 50}, {"Ver", 7},  {"Exc", 2}, {"Ext", 100},
+                                               {"Fil", 50}, {"Web", 50}, {"Weo", 50}};
+    return schema;
+}
+
+void pXmlDocIntro(TXmlDoc& doc) {
+    doc.reset(xmlNewDoc(fX("1.0")));
+    if (!doc) throw std::runtime_error("Out of memory while creating an XML document");
+    doc->standalone = 1;
+    // The declaration names the encoding the document is saved in.
+    doc->encoding = xmlStrdup(fX("windows-1250"));
+}
+
+void pDatapacketBuild(TXmlDoc& doc, const std::vector<TFieldDef>& fields, xmlNode*& datapacket,
+                      xmlNode*& rowdata) {
+    pXmlDocIntro(doc);
+    datapacket = xmlNewDocNode(doc.get(), nullptr, fX("DATAPACKET"), nullptr);
+    if (!datapacket) throw std::runtime_error("Out of memory while adding the element DATAPACKET");
+    xmlDocSetRootElement(doc.get(), datapacket);
+    pAttributeSet(datapacket, "Version", "2.0");
+    xmlNode* metadata = fChildAdd(datapacket, "METADATA");
+    xmlNode* fieldsNode = fChildAdd(metadata, "FIELDS");
+    for (const TFieldDef& field : fields) {
+        xmlNode* node = fChildAdd(fieldsNode, "FIELD");
+        pAttributeSet(node, "attrname", field.name);
+        pAttributeSet(node, "fieldtype", "string");
+        pAttributeSet(node, "width", std::to_string(field.width));
+    }
+    fChildAdd(metadata, "PARAMS");
+    rowdata = fChildAdd(datapacket, "ROWDATA");
+}
+
+void pDatapacketUpd(TXmlDoc& doc, xmlNode*& datapacket, xmlNode*& rowdata) {
+    pDatapacketBuild(doc, fSchemaUpd(), datapacket, rowdata);
+}
+void pDatapacketIde(TXmlDoc& doc, xmlNode*& datapacket, xmlNode*& rowdata) {
+    pDatapacketBuild(doc, fSchemaIde(), datapacket, rowdata);
+}
+void pDatapacketAge(TXmlDoc& doc, xmlNode*& datapacket, xmlNode*& rowdata) {
+    pDatapacketBuild(doc, fSchemaAge(), datapacket, rowdata);
+}
+void pDatapacketAkt(TXmlDoc& doc, xmlNode*& datapacket, xmlNode*& rowdata) {
+    pDatapacketBuild(doc, fSchemaAkt(), datapacket, rowdata);
+}
+
+void pRowAppend(xmlNode* rowdata, const std::vector<std::pair<std::string, std::string>>& values) {
+    xmlNode* row = fChildAdd(rowdata, "ROW");
+    for (const auto& [name, value] : values)
+        pAttributeSet(row, name, fXmlSafe(value));
+}
+
+void pXmlDocSave(xmlDoc* doc, const std::string& path) {
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &bytes, &size, "windows-1250", 0);
+    if (!bytes || size <= 0) {
+        xmlFree(bytes);
+        throw std::runtime_error("Unable to encode the document for " + path);
+    }
+    const std::string content(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    xmlFree(bytes);
+    pWriteFileAtomic(path, content);
+}
+
+} // namespace qel
