@@ -1,0 +1,33 @@
+#pragma once
+// The refresh cycle: closes the data module's tables, imports the catalogue, discovers the installed
+// versions, builds the update list, writes AktCount and reopens the tables.
+#include "shell/Folders.h"
+#include "shell/Messages.h"
+#include "ui/TfData.h"
+
+#include <string>
+
+namespace qel {
+
+// What the refresh cycle needs of the main window.
+class TRefreshWindow {
+  public:
+    virtual ~TRefreshWindow() = default;
+    virtual void pPageCaptionSet(TPage page, const std::string& caption) = 0;
+    // Lays out the grid of the page after its table has opened (GridSetAkt / GridSetAge).
+    virtual void pGridLayout(TPage page) = 0;
+};
+
+struct TRefreshContext {
+    const TFolders& folders;
+    bool hiddenRun;
+    TfData& data;
+    TMessages& messages;
+    TRefreshWindow& window;
+    bool& Zatvor;
+    bool& SrvInfOdo;
+};
+
+void pRefresh(TRefreshContext& context);
+
+} // namespace qel
