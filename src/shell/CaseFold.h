@@ -1,0 +1,14 @@
+#pragma once
+// Letter-case-insensitive equality of names (settings sections and keys, file names).
+#include <string_view>
+
+namespace qel {
+
+// Lower case of a code point for the letters of the code page 1250 (ASCII, Latin-1 and Latin
+// Extended-A, which hold every Slovak and Czech letter); any other code point is returned as is.
+char32_t fFoldCase(char32_t c);
+
+// True when both texts hold the same characters apart from letter case.
+bool fSameIgnoringCase(std::string_view a, std::string_view b);
+
+} // namespace qel
