@@ -1,12 +1,72 @@
-#include <QApplication>
-#include <QMainWindow>
+// Program entry: the single-instance rule, then either the main window (interactive or hidden run)
+// or, for a hidden run without a display, the refresh alone with messages on standard error.
+// The exit code is always 0.
+#include "platform/Display.h"
+#include "shell/Folders.h"
+#include "shell/HiddenRun.h"
+#include "shell/StderrMessages.h"
+#include "shell/gui/ProcessFormats.h"
+#include "shell/gui/SingleInstance.h"
+#include "shell/gui/TfUpdMain.h"
+#include "ui/TfData.h"
 
-int main(int argc, char* argv[]) {
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+namespace {
+
+// Windows can be made when a display is named, or when a Qt platform plugin was chosen explicitly
+// (QT_QPA_PLATFORM=offscreen, vnc, ...): then the caller asked for windows, and messages wait for
+// an answer as they do on a screen.
+bool fWindowsPossible() {
+    return qel::fHasDisplay() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int fWindowRun(int argc, char* argv[], bool hiddenRun) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("QEL - Aktualizácie"));
-    QMainWindow window;
-    window.resize(930, 555);
+    qel::pProcessFormatsFix();
+    qel::TSingleInstance instance(qel::fInstanceName(std::getenv("QELUPD_HOME")));
+    if (instance.fStart() != qel::TSingleInstance::TOutcome::First) return 0;
+
+    qel::TfData data;
+    qel::TfUpdMain window(data, hiddenRun);
+    QObject::connect(&instance, &qel::TSingleInstance::raiseRequested, &window, [&window] {
+        std::cerr << "QEL-Aktualizácie: ďalšie spustenie programu si vyžiadalo jeho okno\n";
+        window.pRaiseRequested();
+    });
     window.show();
     app.exec();
+    return 0;
+}
+
+int fHeadlessHiddenRun(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    qel::pProcessFormatsFix();
+    qel::TSingleInstance instance(qel::fInstanceName(std::getenv("QELUPD_HOME")));
+    if (instance.fStart() != qel::TSingleInstance::TOutcome::First) return 0;
+    qel::TStderrMessages messages;
+    qel::pHiddenRun(qel::fFoldersDetermine(qel::fExecutablePath(), std::getenv("QELUPD_HOME")), messages);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Any non-empty first argument selects the hidden run; an empty one ("") does not.
+    const bool hiddenRun = argc > 1 && argv[1] && argv[1][0] != '\0';
+    try {
+        if (fWindowsPossible()) return fWindowRun(argc, argv, hiddenRun);
+        if (hiddenRun) return fHeadlessHiddenRun(argc, argv);
+        std::cerr << "QEL-Aktualizácie: chýba grafické prostredie (nie je nastavené DISPLAY ani "
+                     "WAYLAND_DISPLAY). Okno programu sa nedá zobraziť; skryté spustenie s argumentom "
+                     "beží aj bez neho.\n";
+    } catch (const std::exception& e) {
+        std::cerr << "QEL-Aktualizácie: " << e.what() << '\n';
+    }
     return 0;
 }

@@ -1,0 +1,93 @@
+#pragma once
+// The main window: its life cycle (create, show, activate, paint, resize, close query), the closing
+// flag Zatvor, the process-wide values, and the pages that show the data module's tables. The lists'
+// work is done elsewhere: the refresh cycle rebuilds the tables, the pages show them.
+#include "shell/Folders.h"
+#include "shell/Refresh.h"
+
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace qel {
+
+class TfData;
+class TGridPage;
+class TStatusPanels;
+
+class TfUpdMain final : public QWidget, public TRefreshWindow {
+    Q_OBJECT
+  public:
+    // hiddenRun: a non-empty first argument; the window is then 1 x 1 pixel and closes by itself.
+    TfUpdMain(TfData& data, bool hiddenRun, QWidget* parent = nullptr);
+    ~TfUpdMain() override;
+
+    // Closing flag: set by a failed refresh; the window then closes at its next repaint, unasked.
+    bool Zatvor = false;
+    // Whether the last catalogue import allowed installation reports.
+    bool SrvInfOdo = false;
+
+    // Process-wide values.
+    TFolders folders;
+    std::string AktIgn; // the ignored-agenda list
+    std::string OrgIde; // organisation identifier and name, supplied by the host suite
+    std::string OrgNam;
+    struct TComputerTexts {
+        std::string Com, Win, Res, Cpu, Ram, Raf;
+    } computerInfo;
+
+    // Components.
+    TStatusPanels* StatusBar = nullptr;
+    QTabWidget* PageControl = nullptr;
+    std::array<TGridPage*, 5> pages{}; // by TPage: tsAkt1, tsAkt2, tsAge, tsIde, tsUpd
+    QLabel* LabCom = nullptr;
+    QWidget* PanelKoniec = nullptr;
+    QPushButton* bbKoniec = nullptr;
+
+    bool fHiddenRun() const { return hiddenRun_; }
+    TGridPage* fPage(TPage page) const { return pages[static_cast<size_t>(page)]; }
+    // True once FormShow has run (the first refresh is over).
+    bool fShown() const { return shown_; }
+
+    // Runs the refresh cycle over this window's tables and pages.
+    void pRefresh();
+    // A later start of the program asked for this window.
+    void pRaiseRequested();
+
+    // TRefreshWindow
+    void pPageCaptionSet(TPage page, const std::string& caption) override;
+    void pGridLayout(TPage page) override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormPaint();
+    void FormResize();
+    bool FormCloseQuery();
+    void bbKoniecClick();
+    void PageControlChange();
+    // Computer information for the installation report: gathered by the computer-information
+    // module, which does not exist yet; until then the record stays empty.
+    void pComputerInfoGather();
+
+    TfData& data_;
+    const bool hiddenRun_;
+    bool showQueued_ = false;
+    bool shown_ = false;
+    bool closeQueued_ = false;
+};
+
+} // namespace qel

@@ -1,0 +1,113 @@
+#include "shell/gui/TfUpdMainUi.h"
+
+#include "shell/gui/TfUpdMain.h"
+#include "ui/TfData.h"
+#include "ui/gui/GridLayout.h"
+#include "ui/gui/TGridPage.h"
+#include "ui/gui/TStatusPanels.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace qel {
+
+namespace {
+
+struct TPageSpec {
+    TPage page;
+    const char* name;
+    const char* caption; // until the first refresh sets the counted ones
+    const char* description;
+};
+
+const TPageSpec kPages[] = {
+    {TPage::Akt1, "tsAkt1", "  Aktualizácie  ",
+     "Chýbajúce aktualizácie podľa dátumu vydania (od najstaršieho), ktoré je potrebné nainštalovať ..."},
+    {TPage::Akt2, "tsAkt2", "  Správne verzie  ", "Agendy, pri ktorých sú inštalované aktuálne verzie ..."},
+    {TPage::Age, "tsAge", "  Agendy  ", "Agendy QEL a aktuálne verzie ..."},
+    {TPage::Ide, "tsIde", "tsIde", "Identifikácie agend ..."},
+    {TPage::Upd, "tsUpd", "tsUpd", "Aktualizácie agend ..."},
+};
+
+TGridPage::TLayout fPageLayout(TPage page) {
+    switch (page) {
+    case TPage::Akt1:
+    case TPage::Akt2:
+        return pGridSetAkt;
+    case TPage::Age:
+        return pGridSetAge;
+    case TPage::Ide:
+    case TPage::Upd:
+        break;
+    }
+    return nullptr;
+}
+
+QFont fStyled(QFont font, bool bold, bool italic) {
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QWidget* fClientPanelBuild(TfUpdMain& w, TfData& data) {
+    auto* client = new QWidget(&w);
+    client->setObjectName(QStringLiteral("PanelClient"));
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(10, 10, 10, 10); // PanelTop, PanelLeft, PanelRight, PanelBoot
+    column->setSpacing(0);
+
+    w.PageControl = new QTabWidget(client);
+    w.PageControl->setObjectName(QStringLiteral("PageControl"));
+    w.PageControl->tabBar()->setFont(fStyled(w.PageControl->tabBar()->font(), true, false));
+    for (const TPageSpec& spec : kPages) {
+        auto* page = new TGridPage(data.fTable(spec.page), QString::fromUtf8(spec.description),
+                                   fPageLayout(spec.page), w.PageControl);
+        page->setObjectName(QString::fromLatin1(spec.name));
+        w.pages[static_cast<size_t>(spec.page)] = page;
+        w.PageControl->addTab(page, QString::fromUtf8(spec.caption));
+    }
+    column->addWidget(w.PageControl, 1);
+
+    w.LabCom = new QLabel(client);
+    w.LabCom->setObjectName(QStringLiteral("LabCom"));
+    w.LabCom->setTextFormat(Qt::PlainText);
+    w.LabCom->setFont(fStyled(w.LabCom->font(), true, true));
+    w.LabCom->setMinimumHeight(13);
+    column->addWidget(w.LabCom);
+    return client;
+}
+
+QWidget* fPanelKoniecBuild(TfUpdMain& w) {
+    w.PanelKoniec = new QWidget(&w);
+    w.PanelKoniec->setObjectName(QStringLiteral("PanelKoniec"));
+    w.PanelKoniec->setFixedHeight(41);
+    auto* row = new QHBoxLayout(w.PanelKoniec);
+    row->setContentsMargins(10, 0, 10, 8);
+    row->addStretch(1);
+    w.bbKoniec = new QPushButton(QStringLiteral("&Koniec"), w.PanelKoniec);
+    w.bbKoniec->setObjectName(QStringLiteral("bbKoniec"));
+    w.bbKoniec->setMinimumWidth(100);
+    w.bbKoniec->setAutoDefault(false);
+    row->addWidget(w.bbKoniec);
+    return w.PanelKoniec;
+}
+
+} // namespace
+
+void pMainWindowBuild(TfUpdMain& w, TfData& data) {
+    auto* column = new QVBoxLayout(&w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(fClientPanelBuild(w, data), 1);
+    column->addWidget(fPanelKoniecBuild(w));
+    w.StatusBar = new TStatusPanels(3, &w);
+    w.StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    w.StatusBar->setToolTip(QStringLiteral("Uloženie: Žiadne"));
+    column->addWidget(w.StatusBar);
+}
+
+} // namespace qel

@@ -1,0 +1,80 @@
+#include "ui/gui/TGridPage.h"
+
+#include "ui/gui/TStatusPanels.h"
+#include "ui/gui/TableModel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace qel {
+
+namespace {
+
+// Whole-row selection in sky blue that stays visible when the grid loses the focus.
+void pGridLook(QTableView& grid) {
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setSelectionMode(QAbstractItemView::SingleSelection);
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid.verticalHeader()->hide();
+    grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 10);
+    grid.horizontalHeader()->setHighlightSections(false);
+    grid.horizontalHeader()->setMinimumHeight(grid.fontMetrics().height() + 10);
+    QFont titleFont = grid.horizontalHeader()->font();
+    titleFont.setBold(true);
+    grid.horizontalHeader()->setFont(titleFont);
+    QPalette palette = grid.palette();
+    const QColor skyBlue(0xA6, 0xCA, 0xF0);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, skyBlue);
+        palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+    }
+    grid.setPalette(palette);
+}
+
+} // namespace
+
+TGridPage::TGridPage(TTable& table, const QString& description, TLayout layout, QWidget* parent)
+    : QWidget(parent), model_(new TTableModel(table, this)), grid_(new QTableView(this)),
+      statusBar_(new TStatusPanels(2, this)), layout_(std::move(layout)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 10, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(grid_, 1);
+    column->addWidget(statusBar_);
+
+    pGridLook(*grid_);
+    grid_->setModel(model_);
+    model_->pSelectionBind(grid_->selectionModel());
+
+    QFont barFont = statusBar_->font();
+    barFont.setBold(true);
+    barFont.setItalic(true);
+    statusBar_->setFont(barFont);
+    statusBar_->pPanelTextSet(0, description);
+    statusBar_->pPanelAlignmentSet(1, Qt::AlignHCenter);
+}
+
+void TGridPage::pDetach() {
+    model_->pDetach();
+}
+
+void TGridPage::pTableOpened() {
+    model_->pReset();
+    if (layout_) layout_(*grid_, *model_);
+    model_->pCursorFollow();
+}
+
+void TGridPage::pCounterSet(const QString& counter) {
+    statusBar_->pPanelTextSet(1, counter);
+    model_->pCursorFollow();
+}
+
+void TGridPage::pStatusBarSet() {
+    statusBar_->pPanelWidthSet(0, statusBar_->width() - 100);
+}
+
+} // namespace qel

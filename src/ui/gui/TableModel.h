@@ -1,0 +1,63 @@
+#pragma once
+// A QAbstractTableModel over a table's filtered, ordered view, and the link between the view's
+// current row and the table's cursor.
+//
+// The model holds a snapshot of the row and column counts taken at its last reset, so that a table
+// closed or rebuilt behind its back (the refresh cycle does both) never makes the view read rows
+// that the model did not announce. pReset takes a new snapshot; pDetach shows no rows until then.
+#include "catalogue/Table.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+#include <vector>
+
+class QItemSelectionModel;
+
+namespace qel {
+
+class TTableModel final : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit TTableModel(TTable& table, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    TTable& fTable() const { return table_; }
+    // Field name of a column ("" outside the snapshot).
+    std::string fFieldName(int column) const;
+
+    // Shows no rows until the next pReset (call before the table closes).
+    void pDetach();
+    // Takes the table's current rows and fields; column titles and alignments start afresh.
+    void pReset();
+
+    // Column title (empty: the field name) and alignment of title and cells.
+    void pColumnTitleSet(int column, const QString& title);
+    void pColumnAlignmentSet(int column, Qt::Alignment alignment);
+
+    // Links the view's current row to the table's cursor: a new current row moves the cursor.
+    void pSelectionBind(QItemSelectionModel* selection);
+    // The table's cursor moved: make its row the view's current, selected row.
+    void pCursorFollow();
+
+  private:
+    void pCurrentRowChanged(const QModelIndex& current);
+
+    struct TColumn {
+        std::string field;
+        QString title;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+
+    TTable& table_;
+    int rows_ = 0;
+    std::vector<TColumn> columns_;
+    QPointer<QItemSelectionModel> selection_;
+    bool following_ = false;
+};
+
+} // namespace qel
