@@ -1,0 +1,30 @@
+#include "analysis/TableCloser.h"
+
+#include <exception>
+
+namespace qel {
+
+TTableCloser::TTableCloser(std::initializer_list<TTable*> tables) : tables_(tables) {}
+
+TTableCloser::~TTableCloser() {
+    for (TTable* table : tables_) {
+        try {
+            table->Close();
+        } catch (...) {
+        }
+    }
+}
+
+void TTableCloser::pCloseAll() {
+    std::exception_ptr first;
+    for (TTable* table : tables_) {
+        try {
+            table->Close();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+} // namespace qel
