@@ -1,0 +1,182 @@
+#include "catalogue/CatalogueReader.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace qel {
+
+namespace {
+
+// No network, no error output of the parser's own; entities stay references (never substituted), so
+// neither an external entity nor an expansion bomb can reach the tree. Element line numbers above
+// 65535 are kept through their text, for messages on large catalogues.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
+
+constexpr std::size_t kMaxFields = 16;
+
+struct TParserCtxtFree {
+    void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+
+// The first error the parser raised: later ones mostly follow from it and say less.
+struct TFirstError {
+    bool seen = false;
+    std::string message;
+    int line = 0;
+    int column = 0;
+
+    std::string fText() const {
+        if (!seen) return "The document could not be read as XML";
+        if (line <= 0) return message;
+        std::string where = "Line " + std::to_string(line);
+        if (column > 0) where += ", column " + std::to_string(column);
+        return where + ": " + message;
+    }
+};
+
+#if LIBXML_VERSION >= 21200
+void pFirstErrorKeep(void* data, const xmlError* error) {
+#else
+void pFirstErrorKeep(void* data, xmlErrorPtr error) {
+#endif
+    auto* first = static_cast<TFirstError*>(data);
+    if (!error || error->level < XML_ERR_ERROR || first->seen) return;
+    first->seen = true;
+    std::string message = error->message ? error->message : "Unknown XML error";
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    first->message = std::move(message);
+    first->line = error->line;
+    first->column = error->int2;
+}
+
+// Routes this thread's libxml2 errors (also those of the encoding layer, which bypass the parser
+// context) into one TFirstError while it lives, then restores the previous handler.
+class TErrorCapture {
+  public:
+    explicit TErrorCapture(TFirstError& first)
+        : oldHandler_(xmlStructuredError), oldContext_(xmlStructuredErrorContext) {
+        xmlSetStructuredErrorFunc(&first, &pFirstErrorKeep);
+    }
+    ~TErrorCapture() { xmlSetStructuredErrorFunc(oldContext_, oldHandler_); }
+    TErrorCapture(const TErrorCapture&) = delete;
+    TErrorCapture& operator=(const TErrorCapture&) = delete;
+
+  private:
+    xmlStructuredErrorFunc oldHandler_;
+    void* oldContext_;
+};
+
+const char* fName(const xmlNode* node) {
+    return node && node->name ? reinterpret_cast<const char*>(node->name) : "?";
+}
+
+std::string fLinePrefix(const xmlNode* node) {
+    const long line = xmlGetLineNo(node);
+    return line > 0 ? "Line " + std::to_string(line) + ": " : std::string();
+}
+
+const char* fNodeKind(const xmlNode* node) {
+    switch (node->type) {
+    case XML_TEXT_NODE:
+        return "text";
+    case XML_CDATA_SECTION_NODE:
+        return "a CDATA section";
+    case XML_COMMENT_NODE:
+        return "a comment";
+    case XML_PI_NODE:
+        return "a processing instruction";
+    case XML_ENTITY_REF_NODE:
+        return "an entity reference";
+    default:
+        return "a node that is not an element";
+    }
+}
+
+} // namespace
+
+TXmlDoc fXmlDocParse(std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+        throw std::runtime_error("The document is too large to be read");
+    std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(xmlNewParserCtxt());
+    if (!ctxt) throw std::runtime_error("Out of memory while preparing the XML parser");
+    TFirstError first;
+    TXmlDoc doc;
+    {
+        TErrorCapture capture(first);
+        doc.reset(xmlCtxtReadMemory(ctxt.get(), bytes.empty() ? "" : bytes.data(),
+                                    static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions));
+    }
+    if (!doc) throw std::runtime_error(first.fText());
+    return doc;
+}
+
+TXmlDoc fXmlDocLoad(const std::string& path) {
+    const auto fail = [&path]() { return std::runtime_error("Unable to read " + path); };
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) throw fail();
+    std::string bytes;
+    char block[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof block, file.get())) > 0)
+        bytes.append(block, n);
+    if (std::ferror(file.get())) throw fail();
+    return fXmlDocParse(bytes);
+}
+
+const xmlNode* fElementFind(const xmlNode* first, std::string_view name) {
+    for (const xmlNode* node = first; node; node = node->next)
+        if (node->type == XML_ELEMENT_NODE && (!node->ns || !node->ns->prefix) && node->name &&
+            name == reinterpret_cast<const char*>(node->name))
+            return node;
+    return nullptr;
+}
+
+std::string fFieldText(const xmlNode* field) {
+    if (!field || !field->children) return {};
+    const xmlNode* only = field->children;
+    if (!only->next && (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE))
+        return only->content ? reinterpret_cast<const char*>(only->content) : "";
+    const xmlNode* record = field->parent;
+    const xmlNode* section = record ? record->parent : nullptr;
+    throw std::runtime_error(fLinePrefix(field) + "the field " + fName(field) + " of " + fName(record) +
+                             " in " + fName(section) + " holds other content than a single text");
+}
+
+void pFieldsRead(const xmlNode* record, std::span<const std::string_view> names,
+                 std::span<std::string> values) {
+    if (names.size() > kMaxFields || values.size() != names.size())
+        throw std::logic_error("pFieldsRead: unsupported field list");
+    std::array<const xmlNode*, kMaxFields> found{};
+    std::size_t missing = names.size();
+    for (const xmlNode* child = record->children; child && missing > 0; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || (child->ns && child->ns->prefix) || !child->name) continue;
+        const std::string_view name(reinterpret_cast<const char*>(child->name));
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (!found[i] && names[i] == name) {
+                found[i] = child;
+                --missing;
+                break;
+            }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        values[i] = fFieldText(found[i]);
+}
+
+void pRecordsEach(const xmlNode* section, const std::function<void(const xmlNode*)>& each) {
+    for (const xmlNode* node = fElementFind(section->children, "REC"); node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE)
+            each(node);
+        else if (node->type != XML_TEXT_NODE || !xmlIsBlankNode(node))
+            throw std::runtime_error(fLinePrefix(node) + fNodeKind(node) + " stands among the records of " +
+                                     fName(section) + ", where only elements may stand");
+    }
+}
+
+} // namespace qel
