@@ -1,0 +1,106 @@
+// The built program in a hidden run without a display: one refresh, no window, exit code 0.
+#include "shell/IniFile.h"
+#include "support/SuiteLayout.h"
+#include "support/TableFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace qel {
+namespace {
+
+using test::TSuite;
+using test::TSuiteAgenda;
+
+struct TRunResult {
+    int exitCode = -1;
+    std::string stderrText;
+};
+
+// Starts the program with QELUPD_HOME naming the suite's program folder, no display and the given
+// first argument, and waits for it to end.
+TRunResult fRunProgram(const TSuite& suite, const std::string& argument) {
+    const std::string errFile = suite.dir.folder() + "stderr.txt";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QELUPD_HOME='" + suite.programFolder() +
+                                "' '" + QEL_PROGRAM + "' '" + argument + "' </dev/null >/dev/null 2>'" +
+                                errFile + "'";
+    const int status = std::system(command.c_str());
+    TRunResult result;
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    result.stderrText = test::fReadFile(errFile);
+    return result;
+}
+
+// Rob: two updates missing; Mzd: older release date than published (one update row); Uct: current;
+// Fak: published but not installed.
+std::vector<TSuiteAgenda> fAgendas() {
+    return {
+        {"Rob",
+         "1",
+         "Ročná závierka",
+         "14",
+         {{"14017", "2014-05-01"}, {"14016", "2014-04-01"}, {"14015", "2014-03-05"}},
+         "14.0.1.5",
+         "05.03.2014"},
+        {"Mzd", "2", "Mzdy a personalistika", "14", {{"14015", "2014-03-10"}}, "14.0.1.5", "05.03.2014"},
+        {"Uct", "3", "Podvojné účtovníctvo", "14", {{"14015", "2014-03-05"}}, "14.0.1.5", "05.03.2014"},
+        {"Fak", "4", "Fakturácia", "14", {{"14010", "2014-01-10"}}, "", ""},
+    };
+}
+
+class HiddenRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override { suite.pLayOut(fAgendas()); }
+    TSuite suite;
+};
+
+TEST_F(HiddenRunTest, WritesTheFourTablesAndTheCount) {
+    const TRunResult run = fRunProgram(suite, "hidden");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "");
+    EXPECT_EQ(suite.aktCount(), "3");
+    for (const std::string& file : suite.tableFiles())
+        EXPECT_FALSE(file.empty());
+    const auto akt = test::fTableFileRows(suite.path("dat_akt.xml"));
+    std::vector<std::string> codes;
+    for (const auto& row : akt)
+        codes.push_back(row.at("Age") + row.at("Exc"));
+    EXPECT_EQ(codes, (std::vector<std::string>{"Rob20", "Rob10", "Mzd29", "Uct30"}));
+}
+
+TEST_F(HiddenRunTest, IgnoredAgendaLowersTheCount) {
+    ASSERT_TRUE(fIniWriteString(suite.path("qelupd.ini"), "OPTIONS", "AktIgn", "#Rob"));
+    EXPECT_EQ(fRunProgram(suite, "1").exitCode, 0);
+    EXPECT_EQ(suite.aktCount(), "1");
+}
+
+TEST_F(HiddenRunTest, MissingCatalogueChangesNothingAndSaysNothing) {
+    std::filesystem::remove(suite.path("dat_web.xml"));
+    const TRunResult run = fRunProgram(suite, "hidden");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "");
+    EXPECT_EQ(suite.tableFiles(), std::vector<std::string>(4));
+    EXPECT_FALSE(std::filesystem::exists(suite.path("qelupd.ini")));
+}
+
+TEST_F(HiddenRunTest, MalformedCatalogueKeepsEveryFileAndPrintsTheImportMessage) {
+    ASSERT_EQ(fRunProgram(suite, "hidden").exitCode, 0);
+    const auto files = suite.tableFiles();
+    suite.pCatalogueWrite("<?xml version=\"1.0\"?>\n<QEL><DATUPD>\n");
+
+    const TRunResult run = fRunProgram(suite, "hidden");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText.rfind("Chyba: POZOR ! Chyba pri spracovaní súboru XML! / ", 0), 0u)
+        << run.stderrText;
+    EXPECT_EQ(suite.tableFiles(), files);
+    EXPECT_EQ(suite.aktCount(), "3");
+}
+
+} // namespace
+} // namespace qel

@@ -1,0 +1,48 @@
+#pragma once
+// A small suite laid out under a temporary folder: drive_c/QEL/UPD/ as the program folder with a
+// catalogue dat_web.xml, and one executable per installed agenda at drive_c/QEL/<AGE>/<age>.exe.
+#include "shell/Folders.h"
+#include "support/TempDir.h"
+
+#include <string>
+#include <vector>
+
+namespace qel::test {
+
+struct TCatalogueVersion {
+    std::string ver; // compact version
+    std::string dat; // sortable date
+};
+
+struct TSuiteAgenda {
+    std::string age;                         // three-character code
+    std::string por;                         // one-character ordering key
+    std::string name;                        // program name
+    std::string ide;                         // program identifier
+    std::vector<TCatalogueVersion> versions; // newest first, as the catalogue lists them
+    std::string installedVersion;            // dotted; empty: not installed
+    std::string installedDatum;              // dotted date; empty: the resource has no FileDatum
+};
+
+// The catalogue document (UTF-8) with one program per agenda.
+std::string fCatalogueXml(const std::vector<TSuiteAgenda>& agendas, bool reportsAllowed = false);
+
+class TSuite {
+  public:
+    TSuite();
+    // Writes the catalogue and the executables of the installed agendas.
+    void pLayOut(const std::vector<TSuiteAgenda>& agendas);
+    void pCatalogueWrite(const std::string& bytes) const;
+
+    std::string programFolder() const; // ends with "/"
+    std::string path(const std::string& inProgramFolder) const { return programFolder() + inProgramFolder; }
+    TFolders folders() const;
+    // AktCount of the settings file; empty when the file or the key is missing.
+    std::string aktCount() const;
+    // The four table files, byte for byte ("" for a missing one), to compare before and after.
+    std::vector<std::string> tableFiles() const;
+
+    TTempDir dir;
+};
+
+} // namespace qel::test
