@@ -6,6 +6,18 @@
 // so no data is lost; the width is only the declared maximum that the file's FIELDS carry.
 //
 // Errors are std::runtime_error; their text is what callers append to their own messages.
+//
+// Cursor: Open and First put the cursor on the first row with Bof set; Last puts it on the last
+// row with Eof set. Next on the last row sets Eof and stays; Prior on the first row sets Bof and
+// stays; any other move clears both. An empty view has no current row and both flags set.
+// Reading a field with no current row gives the empty text.
+//
+// Edits: Edit and Append work on a copy of the row that Post stores and Cancel drops. A cursor
+// move, a filter or index change and Locate post a pending edit first; Close and Delete drop it.
+// After Post the edited row stays current where it stands in the order; a row that no longer passes
+// the filter leaves the view like a deleted one (the row after it becomes current, Eof when none).
+//
+// Callbacks run after the table is consistent again; they may read the table and move its cursor.
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +31,7 @@ struct TFieldDef {
 };
 
 class TTable {
-public:
+  public:
     using TCallback = std::function<void(TTable&)>;
 
     // A read-only table refuses Edit, Post and Delete with an error.
@@ -34,7 +46,9 @@ public:
     const std::string& FileName() const;
     void Open();
     // Writes the rows back (atomically) when a row changed since Open or the file is missing,
-    // then empties the table. Closing a closed table does nothing.
+    // then empties the table. Closing a closed table does nothing. When the write fails the error
+    // is raised and the table stays open with its rows. The destructor closes as well, but cannot
+    // report a failed write: call Close where that matters.
     void Close();
     bool Active() const;
 
@@ -91,10 +105,17 @@ public:
     void setIndexName(const std::string& name); // empty name: file order
     const std::string& IndexName() const;
 
+    // An empty callback detaches. After-open runs on Open and CreateDataSet, followed by after-scroll
+    // when rows pass the filter. After-scroll runs after First, Last, a successful Locate, a filter
+    // switch or new filter, an index change, Delete, and Next, Prior, setRecNo or Post when they
+    // move the cursor.
     void setAfterOpen(TCallback callback);
     void setAfterScroll(TCallback callback);
+    // Runs after the rows of the view changed as a whole or in part (open, close, post, delete,
+    // filter, index), for views that must reload; independent of the two above.
+    void setAfterChange(TCallback callback);
 
-private:
+  private:
     struct TImpl;
     std::unique_ptr<TImpl> d;
 };

@@ -83,9 +83,18 @@ std::size_t fCharCount(std::string_view text) {
 std::string fTrim(std::string_view text) {
     // Every byte up to 0x20 is a single-byte code point in UTF-8, so trimming bytes is exact.
     std::size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
+        --end;
     return std::string(text.substr(begin, end - begin));
+}
+
+int fCodePointCompare(std::string_view a, std::string_view b) {
+    // UTF-8 was designed so that comparing bytes as unsigned values (which string_view does) orders
+    // valid text exactly by code points; no decoding is needed.
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 } // namespace qel

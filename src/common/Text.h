@@ -15,4 +15,7 @@ std::size_t fCharCount(std::string_view text);
 // Removes leading and trailing blanks and control characters (every code point up to U+0020).
 std::string fTrim(std::string_view text);
 
+// Ordinal comparison by code points: <0, 0 or >0.
+int fCodePointCompare(std::string_view a, std::string_view b);
+
 } // namespace qel

@@ -1,0 +1,55 @@
+#include "catalogue/TableLocate.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qel {
+
+namespace {
+
+// Each value is preceded by its length, so that no two different value lists share a key.
+void pKeyPartAdd(std::string& key, const std::string& value) {
+    key += std::to_string(value.size());
+    key += ':';
+    key += value;
+}
+
+} // namespace
+
+TLocateIndex::TLocateIndex(std::vector<int> fields, const TRows& rows, const std::vector<int>& view)
+    : fields_(std::move(fields)) {
+    positions_.reserve(view.size());
+    for (std::size_t position = 0; position < view.size(); ++position)
+        positions_[fRowKey(rows[static_cast<std::size_t>(view[position])])].push_back(
+            static_cast<int>(position));
+}
+
+std::string TLocateIndex::fRowKey(const TRow& row) const {
+    if (fields_.size() == 1) return row[static_cast<std::size_t>(fields_.front())];
+    std::string key;
+    for (int field : fields_)
+        pKeyPartAdd(key, row[static_cast<std::size_t>(field)]);
+    return key;
+}
+
+const std::vector<int>* TLocateIndex::fMatches(const std::vector<std::string>& values) const {
+    std::string key;
+    if (values.size() == 1) {
+        key = values.front();
+    } else {
+        for (const std::string& value : values)
+            pKeyPartAdd(key, value);
+    }
+    const auto found = positions_.find(key);
+    return found == positions_.end() ? nullptr : &found->second;
+}
+
+void TLocateIndex::pAppend(const TRow& row, int position) {
+    positions_[fRowKey(row)].push_back(position);
+}
+
+bool TLocateIndex::fUsesField(int field) const {
+    return std::find(fields_.begin(), fields_.end(), field) != fields_.end();
+}
+
+} // namespace qel
