@@ -27,9 +27,9 @@ struct TRunResult {
 // first argument, and waits for it to end.
 TRunResult fRunProgram(const TSuite& suite, const std::string& argument) {
     const std::string errFile = suite.dir.folder() + "stderr.txt";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QELUPD_HOME='" + suite.programFolder() +
-                                "' '" + QEL_PROGRAM + "' '" + argument + "' </dev/null >/dev/null 2>'" +
-                                errFile + "'";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM QELUPD_HOME='" +
+                                suite.programFolder() + "' '" + QEL_PROGRAM + "' '" + argument +
+                                "' </dev/null >/dev/null 2>'" + errFile + "'";
     const int status = std::system(command.c_str());
     TRunResult result;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
