@@ -419,6 +419,19 @@ TEST(CatalogueImport, GeneratedCatalogueImportsAndReimportsByteForByte) {
         EXPECT_EQ(dir.read(file), before[file]) << file;
 }
 
+TEST(CatalogueImport, UnreadableCatalogueLeavesTheTableFiles) {
+    test::TTempDir dir;
+    pOldFilesWrite(dir);
+    dir.write("dat_web.xml/occupied", "a folder where the catalogue belongs");
+    test::TRecordingMessages messages;
+    bool srvInfOdo = true;
+    EXPECT_FALSE(fCatalogueImport(dir.folder(), srvInfOdo, messages));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{kXmlError + "Unable to read " + dir.folder() + "dat_web.xml"});
+    for (const char* file : kTableFiles)
+        EXPECT_EQ(fRowCountOrOld(dir, file), -1) << file;
+}
+
 TEST(CatalogueImport, SaveErrorKeepsTheFilesAfterIt) {
     test::TTempDir dir;
     pOldFilesWrite(dir);
