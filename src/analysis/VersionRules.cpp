@@ -111,10 +111,8 @@ std::string fAgendaNote(const std::string& code) {
 
 int fOrdinalCompare(const std::string& a, const std::string& b) {
     // The order is that of UTF-16 code units. Every character of the code page 1250 lies in the
-    // Basic Multilingual Plane, where code-unit order equals code-point order, and code-point order
-    // equals the byte order of valid UTF-8 (std::string compares bytes as unsigned char).
-    const int c = a.compare(b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    // Basic Multilingual Plane, where code-unit order equals code-point order.
+    return fCodePointCompare(a, b);
 }
 
 } // namespace qel
