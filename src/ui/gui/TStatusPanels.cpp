@@ -1,28 +1,29 @@
 #include "ui/gui/TStatusPanels.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 
 #include <algorithm>
+#include <numeric>
 
 namespace qel {
 
+namespace {
+
+constexpr int kHeight = 22;
+constexpr int kGap = 2;
+
+} // namespace
+
 TStatusPanels::TStatusPanels(int panelCount, QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
     for (int i = 0; i < panelCount; ++i) {
         auto* panel = new QLabel(this);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setTextFormat(Qt::PlainText);
-        panel->setMinimumWidth(0);
-        const bool last = i == panelCount - 1;
-        panel->setSizePolicy(last ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Preferred);
-        if (!last) panel->setFixedWidth(100);
-        row->addWidget(panel, last ? 1 : 0);
         panels_.push_back(panel);
+        widths_.push_back(100);
     }
-    setFixedHeight(22);
+    setFixedHeight(kHeight);
+    pArrange();
 }
 
 QLabel* TStatusPanels::fPanel(int index) const {
@@ -38,17 +39,41 @@ void TStatusPanels::pPanelTextSet(int index, const QString& text) {
 }
 
 void TStatusPanels::pPanelWidthSet(int index, int width) {
-    if (index == fPanelCount() - 1) return;
-    fPanel(index)->setFixedWidth(std::max(0, width));
+    widths_.at(static_cast<size_t>(index)) = std::max(0, width);
+    pArrange();
 }
 
 int TStatusPanels::fPanelWidth(int index) const {
-    QLabel* panel = fPanel(index);
-    return index == fPanelCount() - 1 ? panel->width() : panel->maximumWidth();
+    if (index == fPanelCount() - 1) return fPanel(index)->width();
+    return widths_.at(static_cast<size_t>(index));
 }
 
 void TStatusPanels::pPanelAlignmentSet(int index, Qt::Alignment alignment) {
     fPanel(index)->setAlignment(alignment | Qt::AlignVCenter);
+}
+
+QSize TStatusPanels::sizeHint() const {
+    const int fixed = std::accumulate(widths_.begin(), widths_.end() - (widths_.empty() ? 0 : 1), 0);
+    return {fixed + kGap * fPanelCount() + 100, kHeight};
+}
+
+QSize TStatusPanels::minimumSizeHint() const {
+    return {0, kHeight};
+}
+
+void TStatusPanels::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    pArrange();
+}
+
+void TStatusPanels::pArrange() {
+    int x = 0;
+    for (int i = 0; i < fPanelCount(); ++i) {
+        const bool last = i == fPanelCount() - 1;
+        const int w = last ? std::max(0, width() - x) : widths_[static_cast<size_t>(i)];
+        fPanel(i)->setGeometry(x, 0, w, height());
+        x += w + kGap;
+    }
 }
 
 } // namespace qel

@@ -1,6 +1,7 @@
 #pragma once
-// A status bar made of panels of fixed width, the last one taking the rest of the bar.
-// QStatusBar has no panels of its own, so the row of labels is kept here.
+// A status bar made of panels of fixed width side by side, the last one taking the rest of the bar.
+// QStatusBar has no panels of its own. The panels are placed by hand, not by a layout, so their
+// widths never become a minimum size of the window: panels that do not fit are cut off at the edge.
 #include <QWidget>
 
 #include <vector>
@@ -20,12 +21,21 @@ class TStatusPanels final : public QWidget {
     void pPanelTextSet(int index, const QString& text);
     // A negative width counts as 0. The last panel ignores its width and fills the bar.
     void pPanelWidthSet(int index, int width);
-    // The width set for a fixed panel; the laid-out width of the last one.
+    // The width set for a fixed panel; what is left of the bar for the last one.
     int fPanelWidth(int index) const;
     void pPanelAlignmentSet(int index, Qt::Alignment alignment);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void pArrange();
+
     std::vector<QLabel*> panels_;
+    std::vector<int> widths_;
 };
 
 } // namespace qel

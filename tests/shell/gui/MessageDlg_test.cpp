@@ -1,0 +1,134 @@
+// Centred message boxes: captions, icons and button labels of each kind, line breaks, the centring
+// rule with its truncating halving, and real boxes answered by a click.
+#include "shell/gui/BoxAnswer.h"
+#include "shell/gui/MessageDlg.h"
+
+#include <QScreen>
+#include <QtTest>
+
+using namespace qel;
+using qel::test::TBoxAnswerer;
+
+class TMessageDlgTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void centring_data();
+    void centring();
+    void kindsAndLabels_data();
+    void kindsAndLabels();
+    void carriageReturnBreaksTheLine();
+    void clickedButtonIsTheAnswer_data();
+    void clickedButtonIsTheAnswer();
+    void boxStandsCentredOverTheWidget();
+    void portCentresOnTheScreen();
+};
+
+void TMessageDlgTest::centring_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("smaller box") << QRect(100, 50, 400, 300) << QSize(200, 100) << QPoint(200, 150);
+    QTest::newRow("odd difference rounds down")
+        << QRect(0, 0, 401, 301) << QSize(200, 100) << QPoint(100, 100);
+    // (200 - 301) / 2 is -50 when truncated toward zero, -51 when floored.
+    QTest::newRow("wider box sticks out on both sides")
+        << QRect(100, 100, 200, 100) << QSize(301, 151) << QPoint(50, 75);
+    QTest::newRow("area left of the origin")
+        << QRect(-300, -10, 100, 20) << QSize(50, 10) << QPoint(-275, -5);
+}
+
+void TMessageDlgTest::centring() {
+    QFETCH(QRect, area);
+    QFETCH(QSize, box);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(fCenteredTopLeft(area, box), topLeft);
+}
+
+void TMessageDlgTest::kindsAndLabels_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("warning") << int(TMsgKind::Warning) << QStringLiteral("Upozornenie")
+                             << int(QMessageBox::Warning);
+    QTest::newRow("error") << int(TMsgKind::Error) << QStringLiteral("Chyba") << int(QMessageBox::Critical);
+    QTest::newRow("information") << int(TMsgKind::Information) << QStringLiteral("Informácia")
+                                 << int(QMessageBox::Information);
+    QTest::newRow("confirmation") << int(TMsgKind::Confirmation) << QStringLiteral("Potvrdenie")
+                                  << int(QMessageBox::Question);
+}
+
+void TMessageDlgTest::kindsAndLabels() {
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    std::unique_ptr<QMessageBox> box(fMessageBoxCreate(
+        "Text", static_cast<TMsgKind>(kind),
+        {TMsgButton::Yes, TMsgButton::No, TMsgButton::Ok, TMsgButton::Cancel, TMsgButton::Abort}));
+    QCOMPARE(box->windowTitle(), caption);
+    QCOMPARE(int(box->icon()), icon);
+    QStringList labels;
+    for (QAbstractButton* b : box->buttons())
+        labels << b->text();
+    labels.sort();
+    QStringList expected{QStringLiteral("&Áno"), QStringLiteral("&Nie"), QStringLiteral("OK"),
+                         QStringLiteral("Koniec"), QStringLiteral("&Prerušiť")};
+    expected.sort();
+    QCOMPARE(labels, expected);
+}
+
+void TMessageDlgTest::carriageReturnBreaksTheLine() {
+    std::unique_ptr<QMessageBox> box(
+        fMessageBoxCreate("POZOR ! Chyba!\r\r<b>x</b>\r\ny", TMsgKind::Error, {TMsgButton::Ok}));
+    QCOMPARE(box->text(), QStringLiteral("POZOR ! Chyba!\n\n<b>x</b>\ny"));
+    // Texts carry file names and error texts: never read as markup.
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->buttons().size(), 1);
+}
+
+void TMessageDlgTest::clickedButtonIsTheAnswer_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << QStringLiteral("&Áno") << int(TMsgButton::Yes);
+    QTest::newRow("no") << QStringLiteral("&Nie") << int(TMsgButton::No);
+    QTest::newRow("abort") << QStringLiteral("&Prerušiť") << int(TMsgButton::Abort);
+}
+
+void TMessageDlgTest::clickedButtonIsTheAnswer() {
+    QFETCH(QString, label);
+    QFETCH(int, answer);
+    TBoxAnswerer answerer({label});
+    const TMsgButton pressed = fMessageDlgCenter(nullptr, "Pokračovať?", TMsgKind::Confirmation,
+                                                 {TMsgButton::Yes, TMsgButton::No, TMsgButton::Abort});
+    QCOMPARE(int(pressed), answer);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("Pokračovať?"));
+}
+
+void TMessageDlgTest::boxStandsCentredOverTheWidget() {
+    QWidget over;
+    over.setGeometry(120, 80, 180, 90); // narrower than the box
+    over.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&over));
+    TBoxAnswerer answerer({QStringLiteral("OK")});
+    fMessageDlgCenter(&over, "Dlhší text, ktorý je širší ako okno pod ním.", TMsgKind::Information,
+                      {TMsgButton::Ok});
+    QCOMPARE(answerer.seen.size(), 1);
+    const auto& seen = answerer.seen[0];
+    QVERIFY(seen.size.width() > over.width());
+    QCOMPARE(seen.position, fCenteredTopLeft(fCentringArea(&over), seen.size));
+    QVERIFY(seen.position.x() < over.mapToGlobal(QPoint(0, 0)).x());
+}
+
+void TMessageDlgTest::portCentresOnTheScreen() {
+    TBoxAnswerer answerer({QStringLiteral("OK")});
+    TQtMessages messages;
+    messages.pError("Chyba pri čítaní");
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
+    QCOMPARE(answerer.seen[0].buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(answerer.seen[0].position,
+             fCenteredTopLeft(QGuiApplication::primaryScreen()->geometry(), answerer.seen[0].size));
+}
+
+QTEST_MAIN(TMessageDlgTest)
+#include "MessageDlg_test.moc"

@@ -1,0 +1,226 @@
+// The main window's life cycle on a small suite: the closing question, the close after a failed
+// refresh, captions, counters and columns after a successful one, status panel widths and the
+// hidden run that ends by itself.
+#include "shell/OwnVersion.h"
+#include "shell/gui/BoxAnswer.h"
+#include "shell/gui/TfUpdMain.h"
+#include "support/SuiteLayout.h"
+#include "ui/TfData.h"
+#include "ui/gui/TGridPage.h"
+#include "ui/gui/TStatusPanels.h"
+#include "ui/gui/TableModel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+using namespace qel;
+using qel::test::TBoxAnswerer;
+using qel::test::TSuite;
+
+namespace {
+
+// Rob has an update to install, Abc runs its current version.
+const std::vector<qel::test::TSuiteAgenda> kAgendas = {
+    {"Rob", "1", "Zmluvy", "ROB", {{"2000", "2026-03-01"}, {"1000", "2026-01-01"}}, "1.0.0.0", "01.01.2026"},
+    {"Abc", "2", "Účtovníctvo", "ABC", {{"3000", "2026-02-01"}}, "3.0.0.0", "01.02.2026"},
+};
+
+// A window on the suite's program folder (QELUPD_HOME), shown and past its first refresh.
+struct TWindowOnSuite {
+    explicit TWindowOnSuite(const TSuite& suite, bool hiddenRun = false) {
+        qputenv("QELUPD_HOME", QByteArray::fromStdString(suite.programFolder()));
+        window = std::make_unique<TfUpdMain>(data, hiddenRun);
+    }
+    bool fShowAndWait() {
+        window->show();
+        return QTest::qWaitFor([this] { return window->fShown(); }, 10000);
+    }
+    TfData data;
+    std::unique_ptr<TfUpdMain> window;
+};
+
+QStringList fVisibleTitles(TGridPage& page) {
+    QStringList titles;
+    const QHeaderView* header = page.fGrid()->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            titles << page.fModel()->headerData(column, Qt::Horizontal).toString();
+    }
+    return titles;
+}
+
+} // namespace
+
+class TfUpdMainTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void escapeAsksAndNoKeepsTheWindow();
+    void escapeAndYesCloses();
+    void failedRefreshClosesWithoutTheQuestion();
+    void successfulRefreshSetsCaptionsCountersAndColumns();
+    void ignoredAgendasNameTheLabel();
+    void statusPanelWidthsFollowTheWindow();
+    void firstStatusPanelNamesTheVersion();
+    void hiddenRunRefreshesAndEndsUnasked();
+};
+
+void TfUpdMainTest::escapeAsksAndNoKeepsTheWindow() {
+    TSuite suite;
+    suite.pLayOut(kAgendas);
+    TWindowOnSuite w(suite);
+    QVERIFY(w.fShowAndWait());
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+
+    TBoxAnswerer answerer({QStringLiteral("&Nie")});
+    QTest::keyClick(w.window.get(), Qt::Key_Escape);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("Ukončiť program?"));
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Potvrdenie"));
+    QCOMPARE(answerer.seen[0].buttons, (QStringList{QStringLiteral("&Áno"), QStringLiteral("&Nie")}));
+    QVERIFY(w.window->isVisible());
+}
+
+void TfUpdMainTest::escapeAndYesCloses() {
+    TSuite suite;
+    suite.pLayOut(kAgendas);
+    TWindowOnSuite w(suite);
+    QVERIFY(w.fShowAndWait());
+    TBoxAnswerer answerer({QStringLiteral("&Áno")});
+    w.window->bbKoniec->click();
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(!w.window->isVisible());
+}
+
+void TfUpdMainTest::failedRefreshClosesWithoutTheQuestion() {
+    TSuite suite;
+    suite.pCatalogueWrite("<QEL><DATUPD>");
+    TWindowOnSuite w(suite);
+    // The import's error, then nothing else: the window closes at its next repaint, unasked.
+    TBoxAnswerer answerer({QStringLiteral("OK"), QStringLiteral("&Nie")}, 3000);
+    w.window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 10000);
+    QVERIFY(w.window->Zatvor);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
+    QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("POZOR ! Chyba pri spracovaní súboru XML!\n\n")),
+             qPrintable(answerer.seen[0].text));
+    // Captions keep their design texts; the lists stay empty.
+    QCOMPARE(w.window->PageControl->tabText(0), QStringLiteral("  Aktualizácie  "));
+    QCOMPARE(w.window->fPage(TPage::Akt1)->fModel()->rowCount(), 0);
+}
+
+void TfUpdMainTest::successfulRefreshSetsCaptionsCountersAndColumns() {
+    TSuite suite;
+    suite.pLayOut(kAgendas);
+    TWindowOnSuite w(suite);
+    QVERIFY(w.fShowAndWait());
+    TfUpdMain& win = *w.window;
+    QVERIFY(!win.Zatvor);
+    QCOMPARE(win.PageControl->tabText(0), QStringLiteral("  Dostupné aktualizácie 1  "));
+    QCOMPARE(win.PageControl->tabText(1), QStringLiteral("  Aktuálne verzie 1  "));
+    QCOMPARE(win.PageControl->tabText(2), QStringLiteral("  Prehľad agend 2  "));
+    QCOMPARE(suite.aktCount(), std::string("1"));
+    QCOMPARE(win.LabCom->text(), QStringLiteral("  Ignorované agendy: žiadne"));
+    // The raw tables are for debugging only.
+    QVERIFY(!win.PageControl->isTabVisible(3));
+    QVERIFY(!win.PageControl->isTabVisible(4));
+    QCOMPARE(win.PageControl->currentIndex(), 0);
+
+    TGridPage& akt1 = *win.fPage(TPage::Akt1);
+    QCOMPARE(akt1.fStatusBar()->fPanelText(1), QStringLiteral("1 / 1"));
+    QCOMPARE(fVisibleTitles(akt1),
+             (QStringList{QStringLiteral("Dátum"), QStringLiteral("Agenda"), QStringLiteral("Verzia"),
+                          QStringLiteral("Inštrukcia"), QStringLiteral("Udalosť")}));
+    QCOMPARE(akt1.fModel()->rowCount(), 1);
+    QCOMPARE(akt1.fGrid()->currentIndex().row(), 0);
+    QCOMPARE(w.data.tAkt1.FieldByName("Age"), std::string("Rob"));
+    QCOMPARE(fVisibleTitles(*win.fPage(TPage::Akt2)).size(), 5);
+
+    // The agenda page: two rows, and a row chosen in the grid moves the cursor and the counter.
+    TGridPage& age = *win.fPage(TPage::Age);
+    QCOMPARE(age.fStatusBar()->fPanelText(1), QStringLiteral("1 / 2"));
+    QCOMPARE(fVisibleTitles(age).first(), QStringLiteral("Aktuálna verzia na internete"));
+    QCOMPARE(fVisibleTitles(age).last(), QStringLiteral("Poznámka"));
+    age.fGrid()->setCurrentIndex(age.fModel()->index(1, 0));
+    QCOMPARE(w.data.tAge.RecNo(), 2);
+    QCOMPARE(w.data.tAge.FieldByName("Age"), std::string("Abc"));
+    QCOMPARE(age.fStatusBar()->fPanelText(1), QStringLiteral("2 / 2"));
+
+    // A refresh from the window puts everything back in place.
+    win.pRefresh();
+    QCOMPARE(win.PageControl->tabText(2), QStringLiteral("  Prehľad agend 2  "));
+    QCOMPARE(age.fModel()->rowCount(), 2);
+    QCOMPARE(age.fGrid()->currentIndex().row(), w.data.tAge.RecNo() - 1);
+}
+
+void TfUpdMainTest::ignoredAgendasNameTheLabel() {
+    TSuite suite;
+    suite.pLayOut(kAgendas);
+    suite.dir.write("drive_c/QEL/UPD/qelupd.ini", "[OPTIONS]\nAktIgn=#Rob\n");
+    TWindowOnSuite w(suite);
+    QVERIFY(w.fShowAndWait());
+    QCOMPARE(w.window->LabCom->text(), QStringLiteral("  Ignorované agendy: Rob"));
+    QCOMPARE(w.window->PageControl->tabText(0), QStringLiteral("  Dostupné aktualizácie 0  "));
+    QCOMPARE(w.window->PageControl->tabText(2), QStringLiteral("  Prehľad agend 1  "));
+    QCOMPARE(suite.aktCount(), std::string("0"));
+    // An empty list shows its counter too, with no current row.
+    QCOMPARE(w.window->fPage(TPage::Akt1)->fStatusBar()->fPanelText(1), QStringLiteral("0 / 0"));
+}
+
+void TfUpdMainTest::statusPanelWidthsFollowTheWindow() {
+    TSuite suite;
+    suite.pLayOut(kAgendas);
+    TWindowOnSuite w(suite);
+    QVERIFY(w.fShowAndWait());
+    TfUpdMain& win = *w.window;
+    QCOMPARE(win.size(), QSize(930, 555));
+    for (const QSize size : {QSize(1000, 600), QSize(800, 500)}) {
+        win.resize(size);
+        QTRY_COMPARE(win.size(), size);
+        QCOMPARE(win.StatusBar->fPanelWidth(0), win.StatusBar->width() - 640);
+        QCOMPARE(win.StatusBar->fPanelWidth(1), 370);
+        QCOMPARE(win.StatusBar->fPanelText(1), QString());
+        const TStatusPanels& bar = *win.fPage(TPage::Akt1)->fStatusBar();
+        QCOMPARE(bar.fPanelWidth(0), bar.width() - 100);
+    }
+    // A page shown later gets its width when it becomes the active one.
+    win.PageControl->setCurrentIndex(2);
+    const TStatusPanels& ageBar = *win.fPage(TPage::Age)->fStatusBar();
+    QTRY_COMPARE(ageBar.fPanelWidth(0), ageBar.width() - 100);
+    QCOMPARE(ageBar.width(), win.fPage(TPage::Akt1)->fStatusBar()->width());
+}
+
+void TfUpdMainTest::firstStatusPanelNamesTheVersion() {
+    TSuite suite;
+    TWindowOnSuite w(suite);
+    const TOwnVersionValues own = fOwnVersionCompiled();
+    QCOMPARE(w.window->StatusBar->fPanelText(0),
+             QString::fromStdString("  QEL-Aktualizácie v" + own.fileVersion + " zo dňa " + own.fileDatum));
+    QCOMPARE(w.window->windowTitle(), QStringLiteral("QEL-Aktualizácie"));
+    // Without FileDatum the text ends after "zo dňa ".
+    QCOMPARE(fOwnVersionStatusText("1.4.0.3", ""), std::string("  QEL-Aktualizácie v1.4.0.3 zo dňa "));
+}
+
+void TfUpdMainTest::hiddenRunRefreshesAndEndsUnasked() {
+    TSuite suite;
+    suite.pLayOut(kAgendas);
+    TWindowOnSuite w(suite, true);
+    TBoxAnswerer answerer({QStringLiteral("&Nie")}, 3000);
+    w.window->show();
+    QCOMPARE(w.window->size(), QSize(1, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(w.window->fShown(), 10000);
+    QTRY_VERIFY(!w.window->isVisible());
+    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(suite.aktCount(), std::string("1"));
+    QVERIFY(!w.window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!w.window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+QTEST_MAIN(TfUpdMainTest)
+#include "TfUpdMain_test.moc"
