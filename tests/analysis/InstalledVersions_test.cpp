@@ -1,6 +1,7 @@
 #include "analysis/InstalledVersions.h"
 
 #include "catalogue/Datapacket.h"
+#include "support/PeFixtureWriter.h"
 #include "support/RecordingMessages.h"
 #include "support/TableFiles.h"
 #include "support/TempDir.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 namespace qel {
 namespace {
@@ -117,6 +119,42 @@ TEST_F(InstalledVersionsTest, KeepsAnAgendaKnownOnlyOnTheComputer) {
     EXPECT_EQ(fTableFileRows(programFolder() + "dat_age.xml"),
               std::vector<TRowValues>{fCompleted("Rob", {"14", "", "14016", "2014-04-01"},
                                                  {"13", "Ročná závierka 13", "14015", "2014-03-05"})});
+}
+
+TEST_F(InstalledVersionsTest, ConvertsTheResourceValuesToTheTableForms) {
+    struct TCase {
+        const char* fileVersion;
+        const char* fileDatum; // empty: the resource has no FileDatum
+        const char* pVer;
+        const char* pDat;
+    };
+    const TCase cases[] = {
+        {"14.0.1.5", "05.03.2014", "14015", "2014-03-05"},
+        {"2014.1.2.3", "31.12.2025", "2014123", "2025-12-31"},
+        {"13.2.0.7", "", "13207", ""},
+        {"14.0.1", "05.03.2014", "", "2014-03-05"},
+        {"14.0.1.5", "2014-03-05", "14015", ""},
+        {"14.0.1.5", "5.3.2014", "14015", ""},
+    };
+    std::vector<TRowValues> ages, ides, upds;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string age = "A0" + std::to_string(i);
+        ages.push_back(fAgenda(age));
+        ides.push_back(fProgram(age, "14", "Program", "QEL\\" + age + "\\prog.exe"));
+        upds.push_back(fUpdate(age, "14", "14015", "2014-03-05"));
+        dir.write("drive_c/QEL/" + age + "/prog.exe",
+                  test::fPeWithVersion(cases[i].fileVersion, cases[i].fileDatum));
+    }
+    pTablesWrite(ages, ides, upds);
+    ASSERT_TRUE(fRun());
+    const std::vector<TRowValues> rows = fTableFileRows(programFolder() + "dat_age.xml");
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::string(cases[i].fileVersion) + " " + cases[i].fileDatum);
+        EXPECT_EQ(rows[i].at("pVer"), cases[i].pVer);
+        EXPECT_EQ(rows[i].at("pDat"), cases[i].pDat);
+        EXPECT_EQ(rows[i].at("pIde"), "14");
+    }
 }
 
 TEST_F(InstalledVersionsTest, AnEmptyTableLeavesEverythingAsItIs) {
