@@ -1,9 +1,10 @@
 #include "catalogue/DatapacketReader.h"
 
-#include "catalogue/Datapacket.h"
 #include "common/Text.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
 #include <libxml/xmlversion.h>
 
 #include <cerrno>
@@ -14,74 +15,12 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 namespace qel {
 
 namespace {
-
-struct TParserCtxtFree {
-    void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
-};
-
-struct TXmlCharFree {
-    void operator()(xmlChar* text) const { xmlFree(text); }
-};
-
-bool fNameIs(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE &&
-           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
-}
-
-std::string fNodeName(const xmlNode* node) {
-    return reinterpret_cast<const char*>(node->name);
-}
-
-// The first element child of parent with the given name, or nullptr.
-xmlNode* fChildElement(xmlNode* parent, const char* name) {
-    for (xmlNode* child = parent->children; child; child = child->next)
-        if (fNameIs(child, name)) return child;
-    return nullptr;
-}
-
-// An attribute's text. Only the predefined entities and character references occur here, which the
-// parser has already replaced; an attribute that still holds an entity reference is refused.
-std::string fAttributeText(const xmlAttr* attr, const std::string& sourceName) {
-    std::string text;
-    for (const xmlNode* part = attr->children; part; part = part->next) {
-        if (part->type != XML_TEXT_NODE)
-            throw std::runtime_error(sourceName + ": the attribute '" +
-                                     fNodeName(reinterpret_cast<const xmlNode*>(attr)) +
-                                     "' holds an entity reference");
-        if (part->content) text += reinterpret_cast<const char*>(part->content);
-    }
-    return text;
-}
-
-bool fSameIgnoringAsciiCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        const auto lowerA = (*a >= 'A' && *a <= 'Z') ? *a - 'A' + 'a' : *a;
-        const auto lowerB = (*b >= 'A' && *b <= 'Z') ? *b - 'A' + 'a' : *b;
-        if (lowerA != lowerB) return false;
-    }
-    return *a == *b;
-}
-
-// Attribute names of the field declarations are matched ignoring letter case.
-const xmlAttr* fAttributeFind(const xmlNode* node, const char* name) {
-    for (const xmlAttr* attr = node->properties; attr; attr = attr->next)
-        if (fSameIgnoringAsciiCase(reinterpret_cast<const char*>(attr->name), name)) return attr;
-    return nullptr;
-}
-
-// The first error is the one that says what is wrong; the parser goes on to report its
-// consequences (such as a premature end of data), which only repeat it.
-struct TFirstError {
-    bool set = false;
-    std::string message;
-    int line = 0;
-    int column = 0;
-};
 
 #if LIBXML_VERSION >= 21200
 using TXmlErrorArg = const xmlError*;
@@ -89,107 +28,256 @@ using TXmlErrorArg = const xmlError*;
 using TXmlErrorArg = xmlError*;
 #endif
 
-void pFirstErrorKeep(void* userData, TXmlErrorArg error) {
-    // The parser hands its context as user data; the context's _private holds our record.
-    auto* first = static_cast<TFirstError*>(static_cast<xmlParserCtxt*>(userData)->_private);
-    if (!first || first->set || !error || error->level < XML_ERR_ERROR) return;
-    first->set = true;
-    first->message = error->message ? fTrim(error->message) : std::string();
-    first->line = error->line;
-    first->column = error->int2;
-}
-
-std::string fParserErrorText(const TFirstError& first, const std::string& sourceName) {
-    const std::string message = first.message.empty() ? "the document is not well-formed" : first.message;
-    if (first.line > 0) {
-        std::string where = "line " + std::to_string(first.line);
-        if (first.column > 0) where += ", column " + std::to_string(first.column);
-        return sourceName + " (" + where + "): " + message;
+struct TParserCtxtFree {
+    void operator()(xmlParserCtxt* ctxt) const {
+        ctxt->sax = nullptr; // the handler lives on the caller's stack
+        xmlFreeParserCtxt(ctxt);
     }
-    return sourceName + ": " + message;
+};
+
+std::string_view fView(const xmlChar* text) {
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 
-std::vector<TFieldDef> fFieldsRead(xmlNode* datapacket, const std::string& sourceName) {
-    xmlNode* metadata = fChildElement(datapacket, "METADATA");
-    xmlNode* fieldsNode = metadata ? fChildElement(metadata, "FIELDS") : nullptr;
-    if (!fieldsNode) throw std::runtime_error(sourceName + ": not a datapacket (METADATA/FIELDS is missing)");
-    std::vector<TFieldDef> fields;
-    std::unordered_map<std::string, int> seen;
-    for (xmlNode* node = fieldsNode->children; node; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE) continue;
-        if (!fNameIs(node, "FIELD"))
-            throw std::runtime_error(sourceName + ": unexpected element '" + fNodeName(node) + "' in FIELDS");
-        const xmlAttr* nameAttr = fAttributeFind(node, "attrname");
-        const std::string name = nameAttr ? fAttributeText(nameAttr, sourceName) : std::string();
+bool fSameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char lowerA = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        const char lowerB = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (lowerA != lowerB) return false;
+    }
+    return true;
+}
+
+// One attribute as the SAX2 parser hands it: five pointers (name, prefix, URI, value, value end).
+// The value is UTF-8 with character and predefined entity references replaced, except that the
+// parser, which leaves entities to its tree builder, hands every ampersand as "&#38;".
+struct TAttribute {
+    std::string_view name;
+    bool prefixed;
+    std::string value;
+};
+
+std::string fAmpersandsDecoded(std::string_view raw) {
+    constexpr std::string_view kAmpersand = "&#38;";
+    std::string value;
+    std::size_t start = 0;
+    for (std::size_t at = raw.find('&'); at != std::string_view::npos; at = raw.find('&', start)) {
+        value.append(raw, start, at - start);
+        value += '&';
+        start = at + (raw.substr(at, kAmpersand.size()) == kAmpersand ? kAmpersand.size() : 1);
+    }
+    value.append(raw, start);
+    return value;
+}
+
+TAttribute fAttribute(const xmlChar** attributes, int i) {
+    const xmlChar* const* a = attributes + 5 * i;
+    const std::string_view raw(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
+    return {fView(a[0]), a[1] != nullptr,
+            raw.find('&') == std::string_view::npos ? std::string(raw) : fAmpersandsDecoded(raw)};
+}
+
+// Walks the document as a stream: the fields of DATAPACKET/METADATA/FIELDS and the rows of
+// DATAPACKET/ROWDATA, without building a tree. Errors found in the callbacks stop the parser and
+// are raised once it has returned, since no exception may cross the C library.
+class TDatapacketSax {
+  public:
+    TDatapacketSax(std::string sourceName, TDatapacketContent& content)
+        : sourceName_(std::move(sourceName)), content_(content) {}
+
+    void pParse(std::string_view bytes) {
+        xmlSAXHandler sax;
+        std::memset(&sax, 0, sizeof sax);
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = &TDatapacketSax::pStartThunk;
+        sax.endElementNs = &TDatapacketSax::pEndThunk;
+        sax.internalSubset = &TDatapacketSax::pDoctypeThunk;
+        sax.serror = &TDatapacketSax::pErrorThunk;
+
+        std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(
+            xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+        if (!ctxt) throw std::runtime_error("Out of memory while reading " + sourceName_);
+        if (ctxt->sax) xmlFree(ctxt->sax);
+        ctxt->sax = &sax;
+        ctxt->userData = this;
+        ctxt_ = ctxt.get();
+        // No network, no messages on stderr; no entity is expanded and no DTD is loaded.
+        xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        xmlParseDocument(ctxt.get());
+        const bool wellFormed = ctxt->wellFormed != 0;
+        ctxt_ = nullptr;
+
+        if (!error_.empty()) throw std::runtime_error(sourceName_ + ": " + error_);
+        if (!wellFormed) throw std::runtime_error(fParserErrorText());
+        if (!rootSeen_) throw std::runtime_error(sourceName_ + ": the document is empty");
+        if (!fieldsSeen_)
+            throw std::runtime_error(sourceName_ + ": not a datapacket (METADATA/FIELDS is missing)");
+        if (!rowdataSeen_) throw std::runtime_error(sourceName_ + ": not a datapacket (ROWDATA is missing)");
+    }
+
+  private:
+    // Where the walk stands; elements anywhere else are passed over with everything in them.
+    enum class TPlace { Document, Datapacket, Metadata, Fields, Rowdata, Skipped };
+
+    std::string sourceName_;
+    TDatapacketContent& content_;
+    xmlParserCtxt* ctxt_ = nullptr;
+    std::vector<TPlace> places_{TPlace::Document};
+    bool rootSeen_ = false, metadataSeen_ = false, fieldsSeen_ = false, rowdataSeen_ = false;
+    std::unordered_map<std::string, std::size_t> columnOf_;
+    std::string error_;
+    bool firstErrorSet_ = false;
+    std::string firstError_;
+    int firstLine_ = 0, firstColumn_ = 0;
+
+    static TDatapacketSax& fSelf(void* ctx) { return *static_cast<TDatapacketSax*>(ctx); }
+
+    static void pStartThunk(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar*, int,
+                            const xmlChar**, int count, int, const xmlChar** attributes) {
+        TDatapacketSax& self = fSelf(ctx);
+        if (!self.error_.empty()) return;
+        try {
+            self.pStart(prefix ? std::string(fView(prefix)) + ":" + std::string(fView(localname))
+                               : std::string(fView(localname)),
+                        count, attributes);
+        } catch (const std::exception& error) {
+            self.pFail(error.what());
+        }
+    }
+    static void pEndThunk(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+        TDatapacketSax& self = fSelf(ctx);
+        if (self.places_.size() > 1) self.places_.pop_back();
+    }
+    static void pDoctypeThunk(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+        fSelf(ctx).pFail("not a datapacket (a document type declaration is not accepted)");
+    }
+    static void pErrorThunk(void* ctx, TXmlErrorArg error) {
+        // The first fatal error says what is wrong; the parser goes on to report its consequences
+        // (such as a premature end of data), which only repeat it.
+        TDatapacketSax& self = fSelf(ctx);
+        if (self.firstErrorSet_ || !error || error->level < XML_ERR_FATAL) return;
+        self.firstErrorSet_ = true;
+        self.firstError_ = error->message ? fTrim(error->message) : std::string();
+        self.firstLine_ = error->line;
+        self.firstColumn_ = error->int2;
+    }
+
+    void pFail(const std::string& text) {
+        if (error_.empty()) error_ = text;
+        if (ctxt_) xmlStopParser(ctxt_);
+    }
+
+    std::string fParserErrorText() const {
+        const std::string message = firstError_.empty() ? "the document is not well-formed" : firstError_;
+        if (firstLine_ <= 0) return sourceName_ + ": " + message;
+        std::string where = "line " + std::to_string(firstLine_);
+        if (firstColumn_ > 0) where += ", column " + std::to_string(firstColumn_);
+        return sourceName_ + " (" + where + "): " + message;
+    }
+
+    void pStart(const std::string& name, int count, const xmlChar** attributes) {
+        TPlace next = TPlace::Skipped;
+        switch (places_.back()) {
+        case TPlace::Document:
+            if (name != "DATAPACKET")
+                throw std::runtime_error("not a datapacket (the document element is '" + name +
+                                         "', expected 'DATAPACKET')");
+            rootSeen_ = true;
+            next = TPlace::Datapacket;
+            break;
+        case TPlace::Datapacket:
+            if (name == "METADATA" && !metadataSeen_) {
+                metadataSeen_ = true;
+                next = TPlace::Metadata;
+            } else if (name == "ROWDATA" && !rowdataSeen_) {
+                if (!fieldsSeen_)
+                    throw std::runtime_error("not a datapacket (ROWDATA comes before METADATA/FIELDS)");
+                rowdataSeen_ = true;
+                next = TPlace::Rowdata;
+            }
+            break;
+        case TPlace::Metadata:
+            if (name == "FIELDS" && !fieldsSeen_) {
+                fieldsSeen_ = true;
+                next = TPlace::Fields;
+            }
+            break;
+        case TPlace::Fields:
+            if (name != "FIELD") throw std::runtime_error("unexpected element '" + name + "' in FIELDS");
+            pFieldAdd(count, attributes);
+            break;
+        case TPlace::Rowdata:
+            if (name != "ROW") throw std::runtime_error("unexpected element '" + name + "' in ROWDATA");
+            pRowAdd(count, attributes);
+            break;
+        case TPlace::Skipped:
+            break;
+        }
+        places_.push_back(next);
+    }
+
+    void pFieldAdd(int count, const xmlChar** attributes) {
+        std::string name;
+        std::string width;
+        bool widthGiven = false;
+        // Attribute names of the field declarations are matched ignoring letter case: the writers of
+        // this program spell "width", other datapacket writers "WIDTH".
+        for (int i = 0; i < count; ++i) {
+            const TAttribute attribute = fAttribute(attributes, i);
+            if (attribute.prefixed) continue;
+            if (fSameIgnoringAsciiCase(attribute.name, "attrname")) name = attribute.value;
+            if (fSameIgnoringAsciiCase(attribute.name, "width")) {
+                width = attribute.value;
+                widthGiven = true;
+            }
+        }
         if (name.empty())
-            throw std::runtime_error(sourceName + ": FIELD " + std::to_string(fields.size() + 1) +
+            throw std::runtime_error("FIELD " + std::to_string(content_.fields.size() + 1) +
                                      " has no attrname");
-        if (!seen.emplace(name, static_cast<int>(fields.size())).second)
-            throw std::runtime_error(sourceName + ": the field '" + name + "' is declared twice");
+        // Rows carry a field as an attribute of that name; any other name could never be read back.
+        if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(name.c_str()), 0) != 0)
+            throw std::runtime_error("the field name '" + name + "' is not a valid attribute name");
+        if (!columnOf_.emplace(name, content_.fields.size()).second)
+            throw std::runtime_error("the field '" + name + "' is declared twice");
         TFieldDef field{name, 0};
-        // The writers of this program spell it "width"; other datapacket writers use "WIDTH".
-        if (const xmlAttr* widthAttr = fAttributeFind(node, "width")) {
-            const std::string width = fAttributeText(widthAttr, sourceName);
+        if (widthGiven) {
             const auto [end, ec] = std::from_chars(width.data(), width.data() + width.size(), field.width);
             if (ec != std::errc() || end != width.data() + width.size() || field.width < 0)
-                throw std::runtime_error(sourceName + ": the field '" + name + "' has the invalid width '" +
-                                         width + "'");
+                throw std::runtime_error("the field '" + name + "' has the invalid width '" +
+                                         std::string(width) + "'");
         }
-        fields.push_back(std::move(field));
+        content_.fields.push_back(std::move(field));
     }
-    return fields;
-}
 
-std::vector<std::vector<std::string>> fRowsRead(xmlNode* datapacket, const std::vector<TFieldDef>& fields,
-                                                const std::string& sourceName) {
-    xmlNode* rowdata = fChildElement(datapacket, "ROWDATA");
-    if (!rowdata) throw std::runtime_error(sourceName + ": not a datapacket (ROWDATA is missing)");
-    std::unordered_map<std::string, std::size_t> columnOf;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        columnOf.emplace(fields[i].name, i);
-
-    std::vector<std::vector<std::string>> rows;
-    for (xmlNode* node = rowdata->children; node; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE) continue;
-        if (!fNameIs(node, "ROW"))
-            throw std::runtime_error(sourceName + ": unexpected element '" + fNodeName(node) +
-                                     "' in ROWDATA");
+    void pRowAdd(int count, const xmlChar** attributes) {
+        const std::vector<TFieldDef>& fields = content_.fields;
         std::vector<std::string> row(fields.size());
-        for (const xmlAttr* attr = node->properties; attr; attr = attr->next) {
-            const auto column = columnOf.find(reinterpret_cast<const char*>(attr->name));
-            if (column != columnOf.end()) row[column->second] = fAttributeText(attr, sourceName);
+        for (int i = 0; i < count; ++i) {
+            TAttribute attribute = fAttribute(attributes, i);
+            if (attribute.prefixed) continue;
+            // Writers put the attributes in field order, so the field at the same place is tried first.
+            const auto at = static_cast<std::size_t>(i);
+            if (at < fields.size() && fields[at].name == attribute.name) {
+                row[at] = std::move(attribute.value);
+                continue;
+            }
+            const auto column = columnOf_.find(std::string(attribute.name));
+            if (column != columnOf_.end()) row[column->second] = std::move(attribute.value);
         }
-        rows.push_back(std::move(row));
+        content_.rows.push_back(std::move(row));
     }
-    return rows;
-}
+};
 
 } // namespace
 
 TDatapacketContent fDatapacketParse(std::string_view bytes, const std::string& sourceName) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         throw std::runtime_error(sourceName + ": the file is too large");
-    std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt) throw std::runtime_error("Out of memory while reading " + sourceName);
-    TFirstError first;
-    ctxt->_private = &first;
-    if (ctxt->sax) ctxt->sax->serror = pFirstErrorKeep;
-    // No network, no messages on stderr; entities are left unexpanded and no DTD is loaded.
-    TXmlDoc doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!doc || !ctxt->wellFormed) throw std::runtime_error(fParserErrorText(first, sourceName));
-    if (doc->intSubset)
-        throw std::runtime_error(sourceName +
-                                 ": not a datapacket (a document type declaration is not accepted)");
-
-    xmlNode* datapacket = xmlDocGetRootElement(doc.get());
-    if (!datapacket || !fNameIs(datapacket, "DATAPACKET"))
-        throw std::runtime_error(sourceName + ": not a datapacket (the document element is '" +
-                                 (datapacket ? fNodeName(datapacket) : std::string()) +
-                                 "', expected 'DATAPACKET')");
+    if (bytes.empty()) throw std::runtime_error(sourceName + ": the document is empty");
+    xmlInitParser();
     TDatapacketContent content;
-    content.fields = fFieldsRead(datapacket, sourceName);
-    content.rows = fRowsRead(datapacket, content.fields, sourceName);
+    TDatapacketSax(sourceName, content).pParse(bytes);
     return content;
 }
 

@@ -31,6 +31,9 @@ TFieldMap fFieldMap(const std::vector<TFieldDef>& fields) {
     TFieldMap map;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].name.empty()) throw std::runtime_error("A field has no name");
+        // The file form stores each field as an attribute of its rows.
+        if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(fields[i].name.c_str()), 0) != 0)
+            throw std::runtime_error("The field name '" + fields[i].name + "' is not a valid attribute name");
         if (!map.emplace(fields[i].name, static_cast<int>(i)).second)
             throw std::runtime_error("Field '" + fields[i].name + "' is declared twice");
     }

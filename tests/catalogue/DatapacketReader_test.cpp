@@ -55,13 +55,13 @@ TEST(DatapacketReader, DecodesTheEncodingTheDeclarationNames) {
         "<FIELD attrname=\"Nam\" fieldtype=\"string\" WIDTH=\"50\"/></FIELDS><PARAMS/>"
         "</METADATA><ROWDATA>"
         "<ROW Nam=\"\xE1\xE4\xE8\xEF\xE9\xED\xE5\xBE\xF2\xF3\xF4\xE0\x9A\x9D\xFA\xFD\x9E\"/>"
-        "<ROW Nam=\"&amp;&lt;&gt;&quot;&#10003;\"/>"
+        "<ROW Nam=\"&amp;&lt;&gt;&quot;&#10003; &amp;#38; &#38;\"/>"
         "</ROWDATA></DATAPACKET>";
     const TDatapacketContent content = fDatapacketParse(bytes, "x");
     EXPECT_EQ(content.fields[0].width, 50); // upper-case WIDTH is read as well
     ASSERT_EQ(content.rows.size(), 2u);
     EXPECT_EQ(content.rows[0][0], "áäčďéíĺľňóôŕšťúýž");
-    EXPECT_EQ(content.rows[1][0], "&<>\"✓");
+    EXPECT_EQ(content.rows[1][0], "&<>\"✓ &#38; &");
 }
 
 struct TBadPacket {
@@ -105,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/><FIELD attrname=\"A\"/></FIELDS>"
                    "</METADATA><ROWDATA/></DATAPACKET>",
                    {"'A' is declared twice"}},
+        TBadPacket{"FieldNameNoAttributeCanHave",
+                   "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"a b\"/></FIELDS></METADATA>"
+                   "<ROWDATA/></DATAPACKET>",
+                   {"'a b' is not a valid attribute name"}},
         TBadPacket{"BadWidth",
                    "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" width=\"3x\"/></FIELDS></METADATA>"
                    "<ROWDATA/></DATAPACKET>",

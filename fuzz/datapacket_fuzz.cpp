@@ -1,0 +1,57 @@
+// Hostile datapacket files for the loader: it must either refuse them with an error or give fields
+// and rows that the engine's own writer turns into a document that loads back to the same content.
+#include "catalogue/Datapacket.h"
+#include "catalogue/DatapacketReader.h"
+
+#include <libxml/tree.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string fWrittenBack(const qel::TDatapacketContent& content) {
+    qel::TXmlDoc doc;
+    xmlNode* datapacket = nullptr;
+    xmlNode* rowdata = nullptr;
+    qel::pDatapacketBuild(doc, content.fields, datapacket, rowdata);
+    for (const auto& row : content.rows) {
+        std::vector<std::pair<std::string, std::string>> values;
+        for (std::size_t i = 0; i < content.fields.size(); ++i)
+            values.emplace_back(content.fields[i].name, row[i]);
+        qel::pRowAppend(rowdata, values);
+    }
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc.get(), &bytes, &size, "windows-1250", 0);
+    std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size > 0 ? size : 0));
+    xmlFree(bytes);
+    return text;
+}
+
+bool fSameFields(const std::vector<qel::TFieldDef>& a, const std::vector<qel::TFieldDef>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].width != b[i].width) return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    qel::TDatapacketContent content;
+    try {
+        content = qel::fDatapacketParse(std::string(reinterpret_cast<const char*>(data), size), "fuzz.xml");
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+    for (const auto& row : content.rows)
+        if (row.size() != content.fields.size()) __builtin_trap();
+    const qel::TDatapacketContent again = qel::fDatapacketParse(fWrittenBack(content), "again.xml");
+    if (!fSameFields(content.fields, again.fields) || content.rows != again.rows) __builtin_trap();
+    return 0;
+}
