@@ -46,11 +46,22 @@ void pFirstErrorKeep(void* data, const xmlError* error) {
 void pFirstErrorKeep(void* data, xmlErrorPtr error) {
 #endif
     auto* first = static_cast<TFirstError*>(data);
-    if (!error || error->level < XML_ERR_ERROR || first->seen) return;
+    if (!error || error->level < XML_ERR_ERROR) return;
+    if (first->seen) {
+        // An encoding error carries no place; the parser's error that follows it does.
+        if (first->line <= 0 && error->line > 0) {
+            first->line = error->line;
+            first->column = error->int2;
+        }
+        return;
+    }
     first->seen = true;
     std::string message = error->message ? error->message : "Unknown XML error";
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
         message.pop_back();
+    // Messages break lines with a carriage return.
+    for (char& c : message)
+        if (c == '\n') c = '\r';
     first->message = std::move(message);
     first->line = error->line;
     first->column = error->int2;
