@@ -14,6 +14,8 @@ namespace {
 // Whole-row selection in sky blue that stays visible when the grid loses the focus.
 void pGridLook(QTableView& grid) {
     grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line per row: a long instruction is cut off with an ellipsis; its tooltip shows it whole.
+    grid.setWordWrap(false);
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setSelectionMode(QAbstractItemView::SingleSelection);
     grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -57,7 +57,7 @@ void TTableModel::pReset() {
     if (table_.Active()) {
         rows_ = table_.RecordCount();
         for (const TFieldDef& def : table_.Fields())
-            columns_.push_back({def.name, {}, {}});
+            columns_.push_back({def.name, QString(), Qt::AlignLeft | Qt::AlignVCenter});
     }
     endResetModel();
 }

@@ -50,7 +50,7 @@ class TTableModel final : public QAbstractTableModel {
     struct TColumn {
         std::string field;
         QString title;
-        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        Qt::Alignment alignment;
     };
 
     TTable& table_;

@@ -56,6 +56,9 @@ void TTableModelTest::showsTheFilteredOrderedView() {
     QCOMPARE(fCell(model, 1, 0), QStringLiteral("Oby"));
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nam"));
 
+    // Untouched columns are left-aligned and vertically centred.
+    QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt(),
+             static_cast<int>((Qt::AlignLeft | Qt::AlignVCenter).toInt()));
     model.pColumnTitleSet(1, QStringLiteral("Agenda"));
     model.pColumnAlignmentSet(0, Qt::AlignHCenter);
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Agenda"));
