@@ -170,6 +170,25 @@ TEST_F(SingleInstanceTest, SecondStartRaisesTheRunningCopyAndEnds) {
     EXPECT_EQ(first->fWaitExit(200ms), -1) << "the first copy must keep running";
 }
 
+TEST_F(SingleInstanceTest, HiddenRunWaitingOnAMessageIsRaisedToo) {
+    // A hidden run with a display shows the import's error and waits for the user meanwhile.
+    suite.pCatalogueWrite("<QEL><DATUPD>");
+    TProgram first(env(), {"hidden"});
+    ASSERT_TRUE(fWaitFor(
+        [&] {
+            int files = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(runtime()))
+                files += entry.path().filename().string().rfind("Qel-Akt-", 0) == 0;
+            return files == 2; // the lock file and the server's socket
+        },
+        20s))
+        << first.fStderr();
+    TProgram second(env(), {});
+    EXPECT_EQ(second.fWaitExit(10s), 0);
+    EXPECT_TRUE(fWaitFor([&] { return fCount(first.fStderr(), kRaiseLine) == 1; }, 5s)) << first.fStderr();
+    EXPECT_EQ(first.fWaitExit(200ms), -1) << "the hidden run waits for its message to be answered";
+}
+
 TEST_F(SingleInstanceTest, LockHeldWithoutServerEndsSilently) {
     auto first = fFirstCopy();
     first->pKillHard(); // leaves its lock file and its socket behind

@@ -5,6 +5,7 @@
 #include "shell/Folders.h"
 #include "shell/HiddenRun.h"
 #include "shell/StderrMessages.h"
+#include "shell/gui/MessageDlg.h"
 #include "shell/gui/ProcessFormats.h"
 #include "shell/gui/SingleInstance.h"
 #include "shell/gui/TfUpdMain.h"
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -34,12 +37,20 @@ int fWindowRun(int argc, char* argv[], bool hiddenRun) {
     if (instance.fStart() != qel::TSingleInstance::TOutcome::First) return 0;
 
     qel::TfData data;
-    qel::TfUpdMain window(data, hiddenRun);
-    QObject::connect(&instance, &qel::TSingleInstance::raiseRequested, &window, [&window] {
+    std::unique_ptr<qel::TfUpdMain> window;
+    try {
+        window = std::make_unique<qel::TfUpdMain>(data, hiddenRun);
+    } catch (const std::exception& e) {
+        // Folders or settings could not be determined: say so where the user looks.
+        qel::fMessageDlgCenter(nullptr, std::string("POZOR ! Program sa nepodarilo spustiť!\r\r") + e.what(),
+                               qel::TMsgKind::Error, {qel::TMsgButton::Ok});
+        return 0;
+    }
+    QObject::connect(&instance, &qel::TSingleInstance::raiseRequested, window.get(), [&window] {
         std::cerr << "QEL-Aktualizácie: ďalšie spustenie programu si vyžiadalo jeho okno\n";
-        window.pRaiseRequested();
+        window->pRaiseRequested();
     });
-    window.show();
+    window->show();
     app.exec();
     return 0;
 }
