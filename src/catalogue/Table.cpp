@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -89,7 +88,8 @@ struct TTable::TImpl {
     std::string indexName;
     std::vector<int> sortFields;
 
-    std::map<std::vector<int>, TLocateIndex> locateIndexes;
+    // Keyed by the field list as the caller spells it, so that a repeated Locate resolves nothing.
+    std::unordered_map<std::string, TLocateIndex> locateIndexes;
 
     TCallback afterOpen, afterScroll, afterChange;
 
@@ -201,13 +201,14 @@ struct TTable::TImpl {
     }
 
     const TLocateIndex& fLocateIndex(const std::string& fieldNames, const std::vector<std::string>& values) {
-        std::vector<int> list = fFieldList(fieldMap, fieldNames);
-        if (list.size() != values.size())
-            throw std::runtime_error("Locate: " + std::to_string(list.size()) + " fields but " +
-                                     std::to_string(values.size()) + " values");
-        auto found = locateIndexes.find(list);
-        if (found == locateIndexes.end())
-            found = locateIndexes.emplace(list, TLocateIndex(list, rows, view)).first;
+        auto found = locateIndexes.find(fieldNames);
+        if (found == locateIndexes.end()) {
+            std::vector<int> list = fFieldList(fieldMap, fieldNames);
+            found = locateIndexes.emplace(fieldNames, TLocateIndex(std::move(list), rows, view)).first;
+        }
+        if (found->second.fFieldCount() != values.size())
+            throw std::runtime_error("Locate: " + std::to_string(found->second.fFieldCount()) +
+                                     " fields but " + std::to_string(values.size()) + " values");
         return found->second;
     }
 

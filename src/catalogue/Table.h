@@ -34,7 +34,7 @@ class TTable {
   public:
     using TCallback = std::function<void(TTable&)>;
 
-    // A read-only table refuses Edit, Post and Delete with an error.
+    // A read-only table refuses Edit, Append, Post, Delete and SetFieldByName with an error.
     explicit TTable(bool readOnly = false);
     ~TTable();
     TTable(const TTable&) = delete;
@@ -78,12 +78,15 @@ class TTable {
     // Needs the edit or insert state.
     void SetFieldByName(const std::string& name, const std::string& value);
 
-    // Changes.
+    // Changes. Edit needs a current row; Post raises outside the edit and insert states; Cancel
+    // there does nothing. A posted new row goes to the end of the file order and becomes current
+    // when it passes the filter.
     void Edit();
     void Append(); // a new empty row, current, in the insert state until Post or Cancel
     void Post();
     void Cancel();
     // Removes the current row; the row after it becomes current (end-of-table when none follows).
+    // In the insert state it drops the new row instead.
     void Delete();
 
     // "Age;Ide;Ver" with the values in that order: exact, case-sensitive equality on every field,
@@ -92,15 +95,19 @@ class TTable {
     // Every match, as 1-based positions in the current order, ascending. Does not move the cursor.
     std::vector<int> LocateAll(const std::string& fields, const std::vector<std::string>& values) const;
 
-    // Filter: terms "Field op 'text'" joined by AND, op one of <=, >, <>; text comparison.
-    // An expression that cannot be parsed raises an error saying what is wrong (when it is set on
-    // an open table, or when the table opens with it).
+    // Filter: terms "Field op 'text'" joined by AND, op one of <=, >, <> (also <, >=, =); text
+    // compared by code points (see TableFilter.h). The expression is checked when it takes effect:
+    // on Open while Filtered, on setFiltered(true) or setFilter on an open table. A rejected
+    // expression raises "Filter: ..." and leaves the table as it was (closed, after a failed Open).
+    // Switching the filter or setting a new one on an open filtered table moves to the first row.
     void setFilter(const std::string& expression);
     const std::string& Filter() const;
     void setFiltered(bool on);
     bool Filtered() const;
 
-    // Named indexes on "Dat;Por"-style field lists; rows ascend by the fields in turn.
+    // Named indexes on "Dat;Por"-style field lists; rows ascend by the fields in turn (code-point
+    // order), equal rows keep file order. Field names are checked once the table is open. Changing
+    // the index of an open table keeps the current row.
     void AddIndex(const std::string& name, const std::string& fields);
     void setIndexName(const std::string& name); // empty name: file order
     const std::string& IndexName() const;

@@ -21,6 +21,7 @@ class TLocateIndex {
     // Records a row that was added at the end of the view.
     void pAppend(const TRow& row, int position);
     bool fUsesField(int field) const;
+    std::size_t fFieldCount() const { return fields_.size(); }
 
   private:
     std::vector<int> fields_;
