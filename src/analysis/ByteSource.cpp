@@ -1,7 +1,6 @@
 #include "analysis/ByteSource.h"
 
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 namespace qel {
@@ -36,7 +35,7 @@ bool TMemorySource::fReadInside(std::uint64_t offset, std::size_t count, std::ui
     return true;
 }
 
-TFileSource::TFileSource(const std::string& path) {
+TFileSource::TFileSource(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return;

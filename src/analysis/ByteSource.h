@@ -3,8 +3,8 @@
 // end: a read that would pass the end (or overflow the offset arithmetic) fails instead.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <string>
 #include <vector>
 
 namespace qel {
@@ -42,7 +42,7 @@ class TMemorySource final : public TByteSource {
 // Reads a file on demand, so that only the few parts needed are read, whatever the file's size.
 class TFileSource final : public TByteSource {
   public:
-    explicit TFileSource(const std::string& path);
+    explicit TFileSource(const std::filesystem::path& path);
     bool fIsOpen() const { return open_; }
     std::uint64_t fSize() const override { return size_; }
 

@@ -26,9 +26,11 @@ int fStatusOf(TVersionLookup lookup) {
 } // namespace
 
 int fFileVersionInfo(const std::string& path, std::string& fileVersion, std::string& fileDatum) {
+    // Paths are UTF-8 text; on Windows a plain std::string would be taken in the ANSI code page.
+    const std::filesystem::path filePath(std::u8string(path.begin(), path.end()));
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return kVersionNoFile;
-    const TFileSource file(path);
+    if (!std::filesystem::is_regular_file(filePath, ec)) return kVersionNoFile;
+    const TFileSource file(filePath);
     if (!file.fIsOpen()) return kVersionNoResource;
     const auto resource = fPeVersionResource(file);
     if (!resource) return kVersionNoResource;

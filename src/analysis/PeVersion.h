@@ -9,10 +9,10 @@
 namespace qel {
 
 enum TVersionStatus : int {
-    kVersionAll = 0,         // every value was read
-    kVersionValueMissing = 1,// the resource is there, a value is missing (those found are passed out)
-    kVersionNoResource = 2,  // no readable version resource
-    kVersionNoFile = 3,      // no file at the path
+    kVersionAll = 0,          // every value was read
+    kVersionValueMissing = 1, // the resource is there, a value is missing (those found are passed out)
+    kVersionNoResource = 2,   // no readable version resource
+    kVersionNoFile = 3,       // no file at the path
 };
 
 // FileVersion and FileDatum of the file at path. Writes only the values it finds; callers clear them.

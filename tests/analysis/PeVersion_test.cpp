@@ -95,7 +95,8 @@ TEST(PeVersion, ReadsPe32AndPe32PlusFromFiles) {
     test::TTempDir dir;
     for (bool plus : {false, true}) {
         std::string version, datum;
-        const std::string path = dir.write("prog.exe", test::fPeWithVersion("14.0.1.5", "05.03.2014", plus));
+        const std::string path = dir.write("Účtovníctvo/Mzdy a personalistika.exe",
+                                           test::fPeWithVersion("14.0.1.5", "05.03.2014", plus));
         EXPECT_EQ(fFileVersionInfo(path, version, datum), kVersionAll) << plus;
         EXPECT_EQ(version, "14.0.1.5");
         EXPECT_EQ(datum, "05.03.2014");
