@@ -151,7 +151,7 @@ void pOptionalHeader(std::string& b, std::size_t at, const TPeSpec& spec, std::s
     pPut32(b, at + 60, kTextOffset); // SizeOfHeaders
     pPut16(b, at + 68, 3);           // console subsystem
     const std::size_t sizes = at + 72, count = plus ? at + 108 : at + 92, dirs = plus ? at + 112 : at + 96;
-    for (int i = 0; i < 4; ++i) { // stack and heap reserve and commit
+    for (std::size_t i = 0; i < 4; ++i) { // stack and heap reserve and commit
         if (plus)
             pPut64(b, sizes + 8 * i, 0x100000);
         else
