@@ -77,8 +77,12 @@ void TfUpdMainTest::escapeAsksAndNoKeepsTheWindow() {
     w.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
 
+    // Esc works wherever the focus is, the grid included.
+    QTableView* grid = w.window->fPage(TPage::Akt1)->fGrid();
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
     TBoxAnswerer answerer({QStringLiteral("&Nie")});
-    QTest::keyClick(w.window.get(), Qt::Key_Escape);
+    QTest::keyClick(grid, Qt::Key_Escape);
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, QStringLiteral("Ukončiť program?"));
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Potvrdenie"));
