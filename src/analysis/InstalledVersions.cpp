@@ -17,7 +17,9 @@ namespace {
 // A folder, or the suite root itself for an empty Exe, is no executable.
 bool fIsFile(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    // UTF-8 text; on Windows a plain std::string would be taken in the ANSI code page.
+    return std::filesystem::is_regular_file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                                            ec);
 }
 
 void pAgendaRowWrite(TTable& age, const TProgramVersion& catalogue, const TProgramVersion& installed) {

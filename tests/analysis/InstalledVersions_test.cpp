@@ -186,5 +186,23 @@ TEST_F(InstalledVersionsTest, AFileThatCannotBeReadIsReported) {
     EXPECT_EQ(dir.read("drive_c/QEL/UPD/dat_age.xml"), before);
 }
 
+// An agenda table whose schema lacks Exa cannot take the edit: the walk stops at the first row and
+// leaves it as it was.
+TEST_F(InstalledVersionsTest, ARowThatCannotBeEditedStopsTheWalkAndKeepsItsContent) {
+    pTablesWrite({}, {fProgram("Rob", "14", "Ročná", "QEL\\ROB\\rob.exe")},
+                 {fUpdate("Rob", "14", "14015", "2014-03-05"), fUpdate("Mzd", "14", "14015", "2014-03-05")});
+    std::vector<TFieldDef> withoutExa = fSchemaAge();
+    withoutExa.pop_back();
+    pTableFileWrite(programFolder() + "dat_age.xml", withoutExa, {fAgenda("Rob"), fAgenda("Mzd")});
+    const std::vector<TRowValues> before = fTableFileRows(programFolder() + "dat_age.xml");
+
+    EXPECT_FALSE(fRun());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    const std::string prefix = "POZOR ! Chyba pri editovaní súboru dat_age (aAge=Rob) !\r\r";
+    EXPECT_EQ(messages.messages[0].text.rfind(prefix, 0), 0u) << messages.messages[0].text;
+    EXPECT_NE(messages.messages[0].text.find("Exa"), std::string::npos) << messages.messages[0].text;
+    EXPECT_EQ(fTableFileRows(programFolder() + "dat_age.xml"), before);
+}
+
 } // namespace
 } // namespace qel

@@ -287,5 +287,29 @@ TEST_F(UpdateListTest, AListThatCannotBeSavedIsReportedAndTheVerdictsStayWritten
     EXPECT_EQ(fVerdicts(), (TVerdicts{{"30", "Používate aktuálnu verziu!"}}));
 }
 
+TEST_F(UpdateListTest, AFailedWriteBackIsReportedPerAgendaAndTheListIsStillSaved) {
+    std::vector<TFieldDef> withoutExa = fSchemaAge();
+    withoutExa.pop_back();
+    std::vector<TRowValues> ages{fAgenda("Rob", "14", "14015", "2014-03-05", "14", "14015", "2014-03-05"),
+                                 fAgenda("Mzd", "14", "14015", "2014-03-05", "", "", "")};
+    for (TRowValues& row : ages)
+        row.erase("Exa");
+    pTablesWrite({}, {fUpdate("Rob", "14", "14015")});
+    pTableFileWrite(dir.folder() + "dat_age.xml", withoutExa, ages);
+
+    EXPECT_FALSE(fRun());
+    ASSERT_EQ(messages.messages.size(), 2u);
+    for (const test::TRecordedMessage& message : messages.messages) {
+        const std::string prefix = "POZOR ! Chyba pri dodatočnom doplnení súboru dat_age!\r\r";
+        EXPECT_EQ(message.text.rfind(prefix, 0), 0u) << message.text;
+        EXPECT_GT(message.text.size(), prefix.size());
+    }
+    const std::vector<TRowValues> rows = fAktRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("Exc"), "30");
+    for (const TRowValues& row : fTableFileRows(dir.folder() + "dat_age.xml"))
+        EXPECT_EQ(row.at("Exc"), "99");
+}
+
 } // namespace
 } // namespace qel
