@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -29,7 +30,11 @@ QString fUserId() {
 QString fInstanceName(const char* home) {
     QString name = QStringLiteral("Qel-Akt-") + fUserId();
     if (home && *home) {
-        const QByteArray digest = QCryptographicHash::hash(QByteArray(home), QCryptographicHash::Sha256);
+        // One folder spelled two ways ("/a/b/" and "/a//b") is still one folder.
+        const QString given = QString::fromLocal8Bit(home);
+        const QString canonical = QFileInfo(given).canonicalFilePath();
+        const QString folder = canonical.isEmpty() ? QDir::cleanPath(given) : canonical;
+        const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256);
         name += QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(12));
     }
     return name;
