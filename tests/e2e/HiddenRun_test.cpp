@@ -102,5 +102,13 @@ TEST_F(HiddenRunTest, MalformedCatalogueKeepsEveryFileAndPrintsTheImportMessage)
     EXPECT_EQ(suite.aktCount(), "3");
 }
 
+TEST_F(HiddenRunTest, UnwritableSettingsPrintsTheRefreshMessage) {
+    std::filesystem::create_directory(suite.path("qelupd.ini")); // unwritable even for root
+    const TRunResult run = fRunProgram(suite, "hidden");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "Chyba: POZOR ! Chyba pri načítaní tabuliek! / Unable to write to " +
+                                  suite.path("qelupd.ini") + "\n");
+}
+
 } // namespace
 } // namespace qel
