@@ -31,7 +31,9 @@ bool fWindowsPossible() {
 
 int fWindowRun(int argc, char* argv[], bool hiddenRun) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("QEL - Aktualizácie"));
+    // The application's own title. Not the display name: Qt would append that to every window and
+    // message-box caption, and those must read exactly "QEL-Aktualizácie", "Chyba", ...
+    QApplication::setApplicationName(QStringLiteral("QEL - Aktualizácie"));
     qel::pProcessFormatsFix();
     qel::TSingleInstance instance(qel::fInstanceName(std::getenv("QELUPD_HOME")));
     if (instance.fStart() != qel::TSingleInstance::TOutcome::First) return 0;
