@@ -4,7 +4,7 @@
 #include "analysis/TableCloser.h"
 #include "analysis/TableLookups.h"
 #include "analysis/VersionRules.h"
-#include "shell/Folders.h"
+#include "shell/SuitePath.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -49,12 +49,14 @@ void pCancelQuietly(TTable& table) {
 // Walks the agenda table; false after a row could not be written (already reported).
 bool fAgendasComplete(TTable& age, TTable& ide, TTable& upd, const std::string& suiteRoot,
                       TMessages& messages) {
+    // One resolver for the whole pass: folder listings are read once, not once per agenda.
+    TSuitePathResolver suitePaths(suiteRoot);
     age.First();
     while (!age.Eof()) {
         const std::string code = age.FieldByName("Age");
         TProgramVersion catalogue, installed;
         pCatalogueVersion(ide, upd, code, catalogue);
-        pInstalledVersion(ide, upd, suiteRoot, code, installed);
+        pInstalledVersion(ide, upd, suitePaths, code, installed);
         try {
             if (!catalogue.nam.empty() || !installed.nam.empty()) {
                 pAgendaRowWrite(age, catalogue, installed);
@@ -108,7 +110,7 @@ void pCatalogueVersion(TTable& ide, TTable& upd, const std::string& age, TProgra
     out.nam = fProgramName(ide, age, out.ide);
 }
 
-void pInstalledVersion(TTable& ide, TTable& upd, const std::string& suiteRoot, const std::string& age,
+void pInstalledVersion(TTable& ide, TTable& upd, TSuitePathResolver& suitePaths, const std::string& age,
                        TProgramVersion& out) {
     out = {};
     // Many versions share one program; its executable is looked for once.
@@ -117,7 +119,7 @@ void pInstalledVersion(TTable& ide, TTable& upd, const std::string& suiteRoot, c
         upd.setRecNo(row);
         const std::string ideCode = upd.FieldByName("Ide");
         if (absent.contains(ideCode)) continue;
-        const std::string path = fSuitePath(suiteRoot, fProgramExe(ide, age, ideCode));
+        const std::string path = suitePaths.fPath(fProgramExe(ide, age, ideCode));
         if (!fIsFile(path)) {
             absent.insert(ideCode);
             continue;

@@ -3,6 +3,7 @@
 // installed on this computer, and removes agendas known to neither side.
 #include "catalogue/Table.h"
 #include "shell/Messages.h"
+#include "shell/SuitePath.h"
 
 #include <string>
 
@@ -16,8 +17,9 @@ bool fInstalledVersions(const std::string& programFolder, const std::string& sui
 
 // Catalogue side: Ide, name, compact version and sortable date of the agenda's first update row.
 void pCatalogueVersion(TTable& ide, TTable& upd, const std::string& age, TProgramVersion& out);
-// Computer side: Ide, name, dotted version and dotted date of the first present executable.
-void pInstalledVersion(TTable& ide, TTable& upd, const std::string& suiteRoot, const std::string& age,
+// Computer side: Ide, name, dotted version and dotted date of the first present executable;
+// suitePaths is the pass's resolver, so folders are listed once per pass.
+void pInstalledVersion(TTable& ide, TTable& upd, TSuitePathResolver& suitePaths, const std::string& age,
                        TProgramVersion& out);
 
 } // namespace qel

@@ -45,4 +45,12 @@ bool fSameIgnoringCase(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
+std::u32string fCaseFoldKey(std::string_view text) {
+    std::u32string key;
+    key.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();)
+        key += fFoldCase(fNextChar(text, i));
+    return key;
+}
+
 } // namespace qel

@@ -1,5 +1,6 @@
 #pragma once
 // Letter-case-insensitive equality of names (settings sections and keys, file names).
+#include <string>
 #include <string_view>
 
 namespace qel {
@@ -10,5 +11,9 @@ char32_t fFoldCase(char32_t c);
 
 // True when both texts hold the same characters apart from letter case.
 bool fSameIgnoringCase(std::string_view a, std::string_view b);
+
+// A key equal for two texts exactly when fSameIgnoringCase holds for them, for looking names up
+// in a hash map instead of comparing against every candidate.
+std::u32string fCaseFoldKey(std::string_view text);
 
 } // namespace qel

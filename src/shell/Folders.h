@@ -22,6 +22,7 @@ std::string fExecutablePath();
 // Suite root + a catalogue path written with backslashes. Backslashes become "/"; when the path does
 // not exist as written, each component is matched against the folder's entries without regard to
 // letter case. Returns the resolved path, or the plainly joined path when nothing matches.
+// For many paths in one pass, keep one TSuitePathResolver (shell/SuitePath.h) instead.
 std::string fSuitePath(const std::string& suiteRoot, const std::string& catalogueRelative);
 
 // The ignored-agenda list (AktIgn) read from the settings file.

@@ -157,6 +157,24 @@ TEST_F(InstalledVersionsTest, ConvertsTheResourceValuesToTheTableForms) {
     }
 }
 
+TEST_F(InstalledVersionsTest, AProgramInstalledBetweenTwoPassesIsFoundByTheSecond) {
+    // Both agendas' folders differ in letter case from the catalogue, so both passes list QEL; the
+    // first pass's listing must not hide the folder created after it.
+    pTablesWrite({fAgenda("Rob"), fAgenda("Mzd")},
+                 {fProgram("Rob", "14", "Ročná závierka", "QEL\\ROB\\rob.exe"),
+                  fProgram("Mzd", "14", "Mzdy", "QEL\\MZD\\mzd.exe")},
+                 {fUpdate("Rob", "14", "14016", "2014-04-01"), fUpdate("Mzd", "14", "14016", "2014-04-01")});
+    pInstall("complete.exe", "QEL/mzd/Mzd.exe");
+    ASSERT_TRUE(fRun());
+    EXPECT_EQ(fTableFileRows(programFolder() + "dat_age.xml")[0].at("pVer"), "");
+
+    pInstall("complete.exe", "QEL/rob/Rob.exe");
+    ASSERT_TRUE(fRun());
+    const std::vector<TRowValues> rows = fTableFileRows(programFolder() + "dat_age.xml");
+    EXPECT_EQ(rows[0].at("pVer"), "14015");
+    EXPECT_EQ(rows[1].at("pVer"), "14015");
+}
+
 TEST_F(InstalledVersionsTest, AnEmptyTableLeavesEverythingAsItIs) {
     for (int empty = 0; empty < 3; ++empty) {
         SCOPED_TRACE(empty);
