@@ -4,6 +4,7 @@
 #include "analysis/TableLookups.h"
 #include "analysis/VersionRules.h"
 #include "catalogue/Datapacket.h"
+#include "catalogue/DatapacketText.h"
 #include "catalogue/Table.h"
 
 #include <stdexcept>
@@ -45,8 +46,7 @@ struct TAktRow {
 
 class TUpdateListBuilder {
   public:
-    TUpdateListBuilder(TTable& ide, TTable& upd, xmlNode* rowdata)
-        : ide_(ide), upd_(upd), rowdata_(rowdata) {}
+    TUpdateListBuilder(TTable& ide, TTable& upd, TDatapacketText& list) : ide_(ide), upd_(upd), list_(list) {}
 
     // Adds the agenda's rows; returns its verdict code (empty when it gets no row).
     std::string fAgendaVerdict(const TAgendaRow& a) {
@@ -125,22 +125,24 @@ class TUpdateListBuilder {
     }
 
     void pRowAdd(const TAgendaRow& a, const TAktRow& row) {
-        pRowAppend(rowdata_, {{"Dat", row.dat},
-                              {"Age", a.age},
-                              {"Por", a.por},
-                              {"Ide", row.ide},
-                              {"Nam", row.nam},
-                              {"Ver", row.ver},
-                              {"Exc", row.exc},
-                              {"Ext", row.ext},
-                              {"Fil", row.fil},
-                              {"Web", a.web},
-                              {"Weo", a.weo}});
+        list_.pRowOpen();
+        list_.pAttribute("Dat", row.dat);
+        list_.pAttribute("Age", a.age);
+        list_.pAttribute("Por", a.por);
+        list_.pAttribute("Ide", row.ide);
+        list_.pAttribute("Nam", row.nam);
+        list_.pAttribute("Ver", row.ver);
+        list_.pAttribute("Exc", row.exc);
+        list_.pAttribute("Ext", row.ext);
+        list_.pAttribute("Fil", row.fil);
+        list_.pAttribute("Web", a.web);
+        list_.pAttribute("Weo", a.weo);
+        list_.pRowClose();
     }
 
     TTable& ide_;
     TTable& upd_;
-    xmlNode* rowdata_;
+    TDatapacketText& list_;
     std::unordered_map<std::string, std::string> names_;
 };
 
@@ -180,16 +182,13 @@ bool fListBuild(const std::string& programFolder, TTable& age, TTable& ide, TTab
                 TMessages& messages) {
     bool writtenBack = true;
     try {
-        TXmlDoc doc;
-        xmlNode* datapacket = nullptr;
-        xmlNode* rowdata = nullptr;
-        pDatapacketAkt(doc, datapacket, rowdata);
-        TUpdateListBuilder builder(ide, upd, rowdata);
+        TDatapacketText list(fSchemaAkt());
+        TUpdateListBuilder builder(ide, upd, list);
         for (age.First(); !age.Eof(); age.Next()) {
             const std::string code = builder.fAgendaVerdict(fAgendaRead(age));
             if (!fVerdictWriteBack(age, code, messages)) writtenBack = false;
         }
-        pXmlDocSave(doc.get(), programFolder + "dat_akt.xml");
+        list.pSave(programFolder + "dat_akt.xml");
     } catch (const std::exception& e) {
         messages.pError(std::string("POZOR ! Chyba pri spracovaní súboru dat_akt!\r\r") + e.what());
         return false;

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/Datapacket.h"
+#include "catalogue/DatapacketText.h"
 #include "common/Text.h"
 
 #include <array>
@@ -38,7 +39,7 @@ struct TFieldRule {
 struct TSectionRule {
     std::string_view section;
     std::string_view fileName;
-    void (*schemaBuild)(TXmlDoc&, xmlNode*&, xmlNode*&);
+    const std::vector<TFieldDef>& (*schema)();
     std::vector<TFieldRule> fields;
     std::vector<std::string_view> emptyFields;
 };
@@ -48,7 +49,7 @@ const std::array<TSectionRule, 3>& fSectionRules() {
     static const std::array<TSectionRule, 3> rules{{
         {"DATUPD",
          "dat_upd.xml",
-         &pDatapacketUpd,
+         &fSchemaUpd,
          {{"Age", Unchanged},
           {"Ide", Unchanged},
           {"Ver", Trimmed},
@@ -59,12 +60,12 @@ const std::array<TSectionRule, 3>& fSectionRules() {
          {}},
         {"DATIDE",
          "dat_ide.xml",
-         &pDatapacketIde,
+         &fSchemaIde,
          {{"Age", Unchanged}, {"Ide", Unchanged}, {"Nam", Trimmed}, {"Exe", Trimmed}},
          {}},
         {"DATAGE",
          "dat_age.xml",
-         &pDatapacketAge,
+         &fSchemaAge,
          {{"Age", Unchanged},
           {"Por", Unchanged},
           {"Web", Unchanged},
@@ -87,21 +88,21 @@ std::string fValueApply(std::string value, TValueRule rule) {
     return value;
 }
 
-// Appends one row per record of the section to rowdata, in document order.
-void pSectionRowsAppend(const xmlNode* section, const TSectionRule& rule, xmlNode* rowdata) {
+// Appends one row per record of the section to the table file, in document order.
+void pSectionRowsAppend(const xmlNode* section, const TSectionRule& rule, TDatapacketText& table) {
     std::vector<std::string_view> names;
     for (const TFieldRule& field : rule.fields)
         names.push_back(field.name);
     std::vector<std::string> values(names.size());
-    std::vector<std::pair<std::string, std::string>> row;
+    const std::string empty;
     pRecordsEach(section, [&](const xmlNode* record) {
         pFieldsRead(record, names, values);
-        row.clear();
+        table.pRowOpen();
         for (std::size_t i = 0; i < names.size(); ++i)
-            row.emplace_back(std::string(names[i]), fValueApply(std::move(values[i]), rule.fields[i].rule));
-        for (std::string_view empty : rule.emptyFields)
-            row.emplace_back(std::string(empty), std::string());
-        pRowAppend(rowdata, row);
+            table.pAttribute(names[i], fValueApply(std::move(values[i]), rule.fields[i].rule));
+        for (std::string_view name : rule.emptyFields)
+            table.pAttribute(name, empty);
+        table.pRowClose();
     });
 }
 
@@ -110,11 +111,6 @@ bool fReportsAllowed(const xmlNode* qel) {
     const xmlNode* params = fElementFind(qel->children, "PARAMS");
     return params && fFieldText(fElementFind(params->children, "SrvInfOdo")) == "1";
 }
-
-struct TOutput {
-    TXmlDoc doc;
-    xmlNode* rowdata = nullptr;
-};
 
 } // namespace
 
@@ -125,12 +121,10 @@ bool fCatalogueImport(const std::string& programFolder, bool& srvInfOdo, TMessag
     if (!std::filesystem::exists(catalogue, ec)) return false;
 
     const auto& rules = fSectionRules();
-    std::array<TOutput, 3> outputs;
+    std::vector<TDatapacketText> outputs;
     try {
-        for (std::size_t i = 0; i < rules.size(); ++i) {
-            xmlNode* datapacket = nullptr;
-            rules[i].schemaBuild(outputs[i].doc, datapacket, outputs[i].rowdata);
-        }
+        for (const TSectionRule& rule : rules)
+            outputs.emplace_back(rule.schema());
     } catch (const std::exception& e) {
         messages.pError(kSchemaError + std::string(e.what()));
         return false;
@@ -153,16 +147,14 @@ bool fCatalogueImport(const std::string& programFolder, bool& srvInfOdo, TMessag
                         messages.pError(fMissingNodeMessage(rules[i].section));
                         continue;
                     }
-                    pSectionRowsAppend(section, rules[i], outputs[i].rowdata);
+                    pSectionRowsAppend(section, rules[i], outputs[i]);
                 }
             }
         }
         // Saving only after the whole catalogue was read: a damaged catalogue leaves every table
         // file of the previous refresh in place.
-        for (std::size_t i = 0; i < rules.size(); ++i) {
-            pXmlDocSave(outputs[i].doc.get(), programFolder + std::string(rules[i].fileName));
-            outputs[i].doc.reset();
-        }
+        for (std::size_t i = 0; i < rules.size(); ++i)
+            outputs[i].pSave(programFolder + std::string(rules[i].fileName));
     } catch (const std::exception& e) {
         messages.pError(kXmlError + std::string(e.what()));
         return false;

@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueReader.h"
 
+#include "catalogue/Windows1250.h"
+
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -115,6 +117,7 @@ const char* fNodeKind(const xmlNode* node) {
 TXmlDoc fXmlDocParse(std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         throw std::runtime_error("The document is too large to be read");
+    pWindows1250Register();
     std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(xmlNewParserCtxt());
     if (!ctxt) throw std::runtime_error("Out of memory while preparing the XML parser");
     TFirstError first;

@@ -1,7 +1,8 @@
 #include "catalogue/Datapacket.h"
 
+#include "catalogue/DatapacketText.h"
+#include "catalogue/Windows1250.h"
 #include "common/AtomicFile.h"
-#include "common/Text.h"
 
 #include <libxml/xmlsave.h>
 
@@ -24,27 +25,6 @@ xmlNode* fChildAdd(xmlNode* parent, const char* name) {
 void pAttributeSet(xmlNode* node, const std::string& name, const std::string& value) {
     if (!xmlNewProp(node, fX(name.c_str()), fX(value.c_str())))
         throw std::runtime_error("Out of memory while setting the attribute " + name);
-}
-
-bool fIsXmlChar(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// XML 1.0 cannot carry control characters or broken UTF-8 at all; writing them would leave a file
-// no parser accepts. They become U+FFFD, everything else passes unchanged.
-std::string fXmlSafe(const std::string& value) {
-    bool plain = true;
-    for (unsigned char c : value)
-        if (c >= 0x80 || (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)) {
-            plain = false;
-            break;
-        }
-    if (plain) return value;
-    std::u32string chars = fUtf8ToU32(value);
-    for (char32_t& c : chars)
-        if (!fIsXmlChar(c)) c = 0xFFFD;
-    return fU32ToUtf8(chars);
 }
 
 } // namespace
@@ -124,6 +104,7 @@ void pRowAppend(xmlNode* rowdata, const std::vector<std::pair<std::string, std::
 void pXmlDocSave(xmlDoc* doc, const std::string& path) {
     xmlChar* bytes = nullptr;
     int size = 0;
+    pWindows1250Register();
     xmlDocDumpFormatMemoryEnc(doc, &bytes, &size, "windows-1250", 0);
     if (!bytes || size <= 0) {
         xmlFree(bytes);

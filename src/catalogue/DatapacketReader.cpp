@@ -1,5 +1,6 @@
 #include "catalogue/DatapacketReader.h"
 
+#include "catalogue/Windows1250.h"
 #include "common/Text.h"
 
 #include <libxml/parser.h>
@@ -95,6 +96,7 @@ class TDatapacketSax {
         sax.internalSubset = &TDatapacketSax::pDoctypeThunk;
         sax.serror = &TDatapacketSax::pErrorThunk;
 
+        pWindows1250Register();
         std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(
             xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
         if (!ctxt) throw std::runtime_error("Out of memory while reading " + sourceName_);

@@ -1,10 +1,12 @@
 #include "catalogue/Table.h"
 
-#include "catalogue/Datapacket.h"
 #include "catalogue/DatapacketReader.h"
+#include "catalogue/DatapacketText.h"
 #include "catalogue/TableFilter.h"
 #include "catalogue/TableLocate.h"
 #include "common/Text.h"
+
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -185,19 +187,14 @@ struct TTable::TImpl {
     }
 
     void pWriteBack() const {
-        TXmlDoc doc;
-        xmlNode* datapacket = nullptr;
-        xmlNode* rowdata = nullptr;
-        pDatapacketBuild(doc, fields, datapacket, rowdata);
-        std::vector<std::pair<std::string, std::string>> values(fields.size());
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            values[i].first = fields[i].name;
+        TDatapacketText text(fields);
         for (const TRow& row : rows) {
+            text.pRowOpen();
             for (std::size_t i = 0; i < fields.size(); ++i)
-                values[i].second = row[i];
-            pRowAppend(rowdata, values);
+                text.pAttribute(fields[i].name, row[i]);
+            text.pRowClose();
         }
-        pXmlDocSave(doc.get(), fileName);
+        text.pSave(fileName);
     }
 
     const TLocateIndex& fLocateIndex(const std::string& fieldNames, const std::vector<std::string>& values) {

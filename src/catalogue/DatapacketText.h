@@ -1,0 +1,39 @@
+#pragma once
+// Writes a datapacket file row by row straight into its windows-1250 bytes, without building a
+// document tree first: the same bytes as pDatapacketBuild, pRowAppend and pXmlDocSave give, for a
+// fraction of the allocations (tens of thousands of rows are written on every refresh).
+#include "catalogue/Table.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qel {
+
+// XML 1.0 cannot carry control characters or broken UTF-8 at all; writing them would leave a file
+// no parser accepts. They become U+FFFD, everything else passes unchanged.
+std::string fXmlSafe(const std::string& value);
+
+class TDatapacketText {
+  public:
+    // The declaration, DATAPACKET with METADATA for the fields, and the start of ROWDATA.
+    explicit TDatapacketText(const std::vector<TFieldDef>& fields);
+
+    // A ROW, then its attributes (UTF-8 values) in the order written, then the end of the ROW.
+    void pRowOpen();
+    void pAttribute(std::string_view name, const std::string& value);
+    void pRowClose();
+
+    // Ends the document (no rows may follow) and replaces the file atomically; raises
+    // std::runtime_error naming the file when it cannot be written.
+    void pSave(const std::string& path);
+
+  private:
+    void pValueAppend(std::string_view utf8);
+
+    std::string text_;
+    bool hasRows_ = false;
+    bool finished_ = false;
+};
+
+} // namespace qel

@@ -1,0 +1,94 @@
+#include "catalogue/DatapacketText.h"
+
+#include "catalogue/Datapacket.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qel {
+namespace {
+
+using TRowPairs = std::vector<std::pair<std::string, std::string>>;
+
+// The file through the document tree and libxml2's serialiser, the reference the writer matches.
+std::string fSavedThroughTree(const std::vector<TFieldDef>& fields, const std::vector<TRowPairs>& rows) {
+    test::TTempDir dir;
+    TXmlDoc doc;
+    xmlNode* datapacket = nullptr;
+    xmlNode* rowdata = nullptr;
+    pDatapacketBuild(doc, fields, datapacket, rowdata);
+    for (const TRowPairs& row : rows)
+        pRowAppend(rowdata, row);
+    pXmlDocSave(doc.get(), dir.folder() + "tree.xml");
+    return dir.read("tree.xml");
+}
+
+std::string fSavedAsText(const std::vector<TFieldDef>& fields, const std::vector<TRowPairs>& rows) {
+    test::TTempDir dir;
+    TDatapacketText text(fields);
+    for (const TRowPairs& row : rows) {
+        text.pRowOpen();
+        for (const auto& [name, value] : row)
+            text.pAttribute(name, value);
+        text.pRowClose();
+    }
+    text.pSave(dir.folder() + "text.xml");
+    return dir.read("text.xml");
+}
+
+// Every character of the code page, and more than a conversion chunk of libxml2 (64 KiB) so that
+// chunk ends fall inside multi-byte characters.
+std::string fLongMixedText() {
+    std::string text;
+    while (text.size() < 200 * 1024)
+        text += "Šťastný kôň 😀 € ✓ a\x01\xFF\r\n\t\"<>&;";
+    return text;
+}
+
+TEST(DatapacketText, WritesTheSameBytesAsTheDocumentTree) {
+    std::string everyByte;
+    for (int c = 0x20; c < 0x7F; ++c)
+        everyByte += static_cast<char>(c);
+    everyByte += "€‚„…†‡‰Š‹ŚŤŽŹ‘’“”•–—™š›śťžź ˇ˘Ł¤Ą¦§¨©Ş«¬­®Ż°±˛ł´µ¶·¸ąş»Ľ˝ľżŔÁÂĂÄĹĆÇČÉĘËĚÍÎĎĐŃŇÓÔŐÖ×ŘŮÚŰÜÝŢß"
+                 "ŕáâăäĺćçčéęëěíîďđńňóôőö÷řůúűüýţ˙";
+    const std::vector<std::pair<std::string, std::vector<TRowPairs>>> cases{
+        {"no_rows", {}},
+        {"empty_row_and_values", {{}, {{"Age", ""}, {"Ide", ""}}}},
+        {"escapes", {{{"Nam", "a & b <c> \"d\" 'e' \r\n\t end"}, {"Exe", "&amp;&#38;"}}}},
+        {"code_page", {{{"Nam", everyByte}}}},
+        {"outside_code_page", {{{"Nam", "✓ 😀 中文 \xEF\xBF\xBD ı"}, {"Exe", "Ω"}}}},
+        {"control_and_broken",
+         {{{"Age", "R\x01\x1F"
+                   "b\x7F"},
+           {"Fil", "a\xFF\xC5"},
+           {"Nam", "\xE2\x82"}}}},
+        {"any_attribute_order", {{{"Zip", "z"}, {"Age", "a"}}, {{"Age", "b"}}}},
+        {"long_value", {{{"Nam", fLongMixedText()}}, {{"Nam", "x" + fLongMixedText()}}}},
+    };
+    for (const auto& [name, rows] : cases) {
+        for (const std::vector<TFieldDef>* fields : {&fSchemaUpd(), &fSchemaAge()})
+            EXPECT_EQ(fSavedAsText(*fields, rows), fSavedThroughTree(*fields, rows)) << name;
+    }
+    const std::vector<TFieldDef> odd{{"N\xC3\xA1zov", 50}, {"a&b", 3}};
+    EXPECT_EQ(fSavedAsText(odd, {{{"N\xC3\xA1zov", "x"}}}),
+              fSavedThroughTree(odd, {{{"N\xC3\xA1zov", "x"}}}));
+}
+
+TEST(DatapacketText, AFileThatCannotBeWrittenIsNamed) {
+    test::TTempDir dir;
+    TDatapacketText text(fSchemaIde());
+    const std::string path = dir.folder() + "missing/dat_ide.xml";
+    try {
+        text.pSave(path);
+        FAIL() << "saved into a missing folder";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("dat_ide.xml"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
+} // namespace qel
