@@ -17,8 +17,10 @@ namespace {
 
 // No network, no error output of the parser's own; entities stay references (never substituted), so
 // neither an external entity nor an expansion bomb can reach the tree. Element line numbers above
-// 65535 are kept through their text, for messages on large catalogues.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
+// 65535 are kept through their text, for messages on large catalogues. The tree is only read, so
+// short texts (most field values) may be kept inside their nodes instead of in an allocation each.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
 
 constexpr std::size_t kMaxFields = 16;
 

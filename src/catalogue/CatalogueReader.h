@@ -17,6 +17,7 @@ namespace qel {
 // Nothing is fetched from outside (no network, no external DTD or entities) and entities are never
 // substituted. A document that is not well-formed raises the parser's first error as
 // "Line L, column C: message".
+// The tree is built compact (short texts inside their nodes): read it, never change it.
 TXmlDoc fXmlDocParse(std::string_view bytes);
 
 // Reads the file at path and parses it as fXmlDocParse does.

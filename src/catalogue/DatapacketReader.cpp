@@ -8,12 +8,13 @@
 #include <libxml/tree.h>
 #include <libxml/xmlversion.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -286,7 +287,16 @@ TDatapacketContent fDatapacketParse(std::string_view bytes, const std::string& s
 TDatapacketContent fDatapacketLoad(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("Cannot open " + path + ": " + std::strerror(errno));
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in blocks into a string sized for the file: table files run to megabytes.
+    std::string bytes;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+    std::array<char, 65536> block;
+    do {
+        in.read(block.data(), block.size());
+        bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    } while (in);
     if (in.bad()) throw std::runtime_error("Cannot read " + path);
     return fDatapacketParse(bytes, path);
 }

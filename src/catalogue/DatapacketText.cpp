@@ -39,14 +39,14 @@ const char* fAttributeEscape(char c) {
 
 } // namespace
 
-std::string fXmlSafe(const std::string& value) {
-    bool plain = true;
+bool fIsPlainAscii(std::string_view value) {
     for (unsigned char c : value)
-        if (c >= 0x80 || (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)) {
-            plain = false;
-            break;
-        }
-    if (plain) return value;
+        if (c >= 0x80 || (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)) return false;
+    return true;
+}
+
+std::string fXmlSafe(const std::string& value) {
+    if (fIsPlainAscii(value)) return value;
     std::u32string chars = fUtf8ToU32(value);
     for (char32_t& c : chars)
         if (!fIsXmlChar(c)) c = 0xFFFD;
@@ -73,7 +73,10 @@ void TDatapacketText::pAttribute(std::string_view name, const std::string& value
     text_ += ' ';
     pWindows1250Append(text_, name);
     text_ += "=\"";
-    pValueAppend(fXmlSafe(value));
+    if (fIsPlainAscii(value))
+        pValueAppend(value); // the common case, without a copy
+    else
+        pValueAppend(fXmlSafe(value));
     text_ += '"';
 }
 
@@ -83,13 +86,24 @@ void TDatapacketText::pRowClose() {
 
 void TDatapacketText::pValueAppend(std::string_view utf8) {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i)
-        if (const char* escape = fAttributeEscape(utf8[i])) {
-            pWindows1250Append(text_, utf8.substr(start, i - start));
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char* escape = fAttributeEscape(utf8[i]);
+        if (!escape && static_cast<unsigned char>(utf8[i]) < 0x80) continue;
+        text_.append(utf8, start, i - start);
+        if (escape) {
             text_ += escape;
             start = i + 1;
+            continue;
         }
-    pWindows1250Append(text_, utf8.substr(start));
+        // A run of non-ASCII characters goes through the code page in one call.
+        std::size_t end = i;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80)
+            ++end;
+        pWindows1250Append(text_, utf8.substr(i, end - i));
+        start = end;
+        i = end - 1;
+    }
+    text_.append(utf8, start);
 }
 
 void TDatapacketText::pSave(const std::string& path) {

@@ -13,6 +13,8 @@ namespace qel {
 // XML 1.0 cannot carry control characters or broken UTF-8 at all; writing them would leave a file
 // no parser accepts. They become U+FFFD, everything else passes unchanged.
 std::string fXmlSafe(const std::string& value);
+// True for ASCII text without such characters, which fXmlSafe passes unchanged.
+bool fIsPlainAscii(std::string_view value);
 
 class TDatapacketText {
   public:

@@ -167,6 +167,13 @@ int fUtf8ToWindows1250(unsigned char* out, int* outlen, const unsigned char* in,
 }
 
 void pWindows1250Append(std::string& out, std::string_view utf8) {
+    // ASCII is the same in the code page: copied as it stands up to the first other byte.
+    std::size_t ascii = 0;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80)
+        ++ascii;
+    out.append(utf8.substr(0, ascii));
+    utf8.remove_prefix(ascii);
+    if (utf8.empty()) return;
     const std::size_t start = out.size();
     out.resize(start + utf8.size()); // never longer in the code page, references aside
     std::size_t written = start;
