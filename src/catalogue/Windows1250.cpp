@@ -2,8 +2,11 @@
 
 #include <libxml/encoding.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -88,26 +91,29 @@ int fWindows1250ToUtf8(unsigned char* out, int* outlen, const unsigned char* in,
     unsigned char* const outEnd = out + *outlen;
     int result = 0;
     while (in < inEnd) {
-        const unsigned char byte = *in;
-        if (byte < 0x80) {
-            if (out >= outEnd) break;
-            *out++ = byte;
-        } else {
-            const char16_t c = kHighHalf[byte - 0x80];
-            if (c == 0) {
-                result = -2;
-                break;
-            }
-            const int size = c < 0x800 ? 2 : 3;
-            if (outEnd - out < size) break; // the caller converts the rest into a fresh buffer
-            if (size == 2) {
-                *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-            } else {
-                *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-                *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-            }
-            *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        // ASCII, the bulk of every table file, is copied in runs without per-byte bookkeeping.
+        const std::ptrdiff_t room = std::min(inEnd - in, outEnd - out);
+        std::ptrdiff_t ascii = 0;
+        while (ascii < room && in[ascii] < 0x80)
+            ++ascii;
+        std::memcpy(out, in, static_cast<std::size_t>(ascii));
+        in += ascii;
+        out += ascii;
+        if (in == inEnd || *in < 0x80) break; // all read, or no room for the next byte
+        const char16_t c = kHighHalf[*in - 0x80];
+        if (c == 0) {
+            result = -2;
+            break;
         }
+        const int size = c < 0x800 ? 2 : 3;
+        if (outEnd - out < size) break; // the caller converts the rest into a fresh buffer
+        if (size == 2) {
+            *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+        } else {
+            *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         ++in;
     }
     *inlen = static_cast<int>(in - inStart);
