@@ -1,5 +1,6 @@
 #include "analysis/ByteSource.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -45,14 +46,38 @@ TFileSource::TFileSource(const std::filesystem::path& path) {
     open_ = true;
 }
 
+namespace {
+constexpr std::size_t kWindowSize = 16 * 1024;
+} // namespace
+
+// Reads the block from offset into the window; false when the file could not be read there.
+bool TFileSource::fWindowFill(std::uint64_t offset) const {
+    window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, size_ - offset)));
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset));
+    in_.read(reinterpret_cast<char*>(window_.data()), static_cast<std::streamsize>(window_.size()));
+    // A file that shrank since it was opened reads short: only what was read is kept.
+    window_.resize(static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0)));
+    windowStart_ = offset;
+    return !window_.empty();
+}
+
 bool TFileSource::fReadInside(std::uint64_t offset, std::size_t count, std::uint8_t* out) const {
     if (!open_ || offset > static_cast<std::uint64_t>(std::numeric_limits<std::streamoff>::max()))
         return false;
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(offset));
-    in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+    if (count > kWindowSize) {
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(offset));
+        in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+        return in_.gcount() == static_cast<std::streamsize>(count);
+    }
+    const auto inWindow = [&]() {
+        return offset >= windowStart_ && offset - windowStart_ + count <= window_.size();
+    };
     // A file that shrank since it was opened reads short: treat that as a failed read.
-    return in_.gcount() == static_cast<std::streamsize>(count);
+    if (!inWindow() && (!fWindowFill(offset) || !inWindow())) return false;
+    std::memcpy(out, window_.data() + (offset - windowStart_), count);
+    return true;
 }
 
 } // namespace qel

@@ -48,9 +48,15 @@ class TFileSource final : public TByteSource {
 
   private:
     bool fReadInside(std::uint64_t offset, std::size_t count, std::uint8_t* out) const override;
+    bool fWindowFill(std::uint64_t offset) const;
+
     mutable std::ifstream in_;
     std::uint64_t size_ = 0;
     bool open_ = false;
+    // The last block read. A version lookup makes dozens of small reads close together (headers,
+    // section table, resource directory); each would otherwise cost a seek and a read of the system.
+    mutable std::vector<std::uint8_t> window_;
+    mutable std::uint64_t windowStart_ = 0;
 };
 
 // Little-endian numbers from a buffer the caller has already checked.
