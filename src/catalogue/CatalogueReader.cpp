@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -137,7 +138,11 @@ TXmlDoc fXmlDocLoad(const std::string& path) {
     const auto fail = [&path]() { return std::runtime_error("Unable to read " + path); };
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) throw fail();
+    // Sized for the whole file up front: catalogues run to megabytes.
     std::string bytes;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
     char block[65536];
     std::size_t n = 0;
     while ((n = std::fread(block, 1, sizeof block, file.get())) > 0)
