@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueReader.h"
 
+#include "catalogue/XmlErrorRoute.h"
+
 #include "catalogue/Windows1250.h"
 
 #include <libxml/parser.h>
@@ -72,23 +74,6 @@ void pFirstErrorKeep(void* data, xmlErrorPtr error) {
     first->column = error->int2;
 }
 
-// Routes this thread's libxml2 errors (also those of the encoding layer, which bypass the parser
-// context) into one TFirstError while it lives, then restores the previous handler.
-class TErrorCapture {
-  public:
-    explicit TErrorCapture(TFirstError& first)
-        : oldHandler_(xmlStructuredError), oldContext_(xmlStructuredErrorContext) {
-        xmlSetStructuredErrorFunc(&first, &pFirstErrorKeep);
-    }
-    ~TErrorCapture() { xmlSetStructuredErrorFunc(oldContext_, oldHandler_); }
-    TErrorCapture(const TErrorCapture&) = delete;
-    TErrorCapture& operator=(const TErrorCapture&) = delete;
-
-  private:
-    xmlStructuredErrorFunc oldHandler_;
-    void* oldContext_;
-};
-
 const char* fName(const xmlNode* node) {
     return node && node->name ? reinterpret_cast<const char*>(node->name) : "?";
 }
@@ -126,7 +111,7 @@ TXmlDoc fXmlDocParse(std::string_view bytes) {
     TFirstError first;
     TXmlDoc doc;
     {
-        TErrorCapture capture(first);
+        TXmlErrorRoute capture(&first, &pFirstErrorKeep);
         doc.reset(xmlCtxtReadMemory(ctxt.get(), bytes.empty() ? "" : bytes.data(),
                                     static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions));
     }

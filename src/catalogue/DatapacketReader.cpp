@@ -1,5 +1,7 @@
 #include "catalogue/DatapacketReader.h"
 
+#include "catalogue/XmlErrorRoute.h"
+
 #include "catalogue/Windows1250.h"
 #include "common/Text.h"
 
@@ -107,7 +109,10 @@ class TDatapacketSax {
         ctxt_ = ctxt.get();
         // No network, no messages on stderr; no entity is expanded and no DTD is loaded.
         xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-        xmlParseDocument(ctxt.get());
+        {
+            TXmlErrorRoute route(this, &TDatapacketSax::pErrorThunk);
+            xmlParseDocument(ctxt.get());
+        }
         const bool wellFormed = ctxt->wellFormed != 0;
         ctxt_ = nullptr;
 

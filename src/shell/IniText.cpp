@@ -152,7 +152,11 @@ std::string fIniTextWithValue(std::string_view content, std::string_view section
     }
     if (!place.header) {
         if (!lines.empty() && !fTrim(lines.back().text).empty()) out += eol;
-        put("[" + fTrim(section) + "]");
+        // Built in steps: GCC 12 at -O3 warns falsely (-Wrestrict) on "[" + text + "]".
+        std::string header = "[";
+        header += fTrim(section);
+        header += ']';
+        put(header);
         put(fTrim(key) + "=" + cleanValue);
     }
     return out;

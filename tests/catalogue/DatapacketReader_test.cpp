@@ -134,3 +134,23 @@ TEST(DatapacketReader, MissingFileIsNamed) {
 
 } // namespace
 } // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(DatapacketEncoding, ByteOutsideTheCodePageIsAnErrorAndNothingReachesStderr) {
+    // 0x81 has no character in windows-1250.
+    const std::string bytes = "<?xml version=\"1.0\" encoding=\"windows-1250\" standalone=\"yes\"?>\n"
+                              "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                              "<FIELD attrname=\"Age\" fieldtype=\"string\" width=\"3\"/></FIELDS><PARAMS/>"
+                              "</METADATA><ROWDATA><ROW Age=\"R\x81\"/></ROWDATA></DATAPACKET>\n";
+    testing::internal::CaptureStderr();
+    const std::string error = fParseError(bytes);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(error, "(no error)");
+    EXPECT_EQ(error.rfind("dat_x.xml", 0), 0u) << error;
+    EXPECT_EQ(printed, "");
+}
+
+} // namespace
+} // namespace qel

@@ -1,6 +1,7 @@
 // Program entry: the single-instance rule, then either the main window (interactive or hidden run)
 // or, for a hidden run without a display, the refresh alone with messages on standard error.
 // The exit code is always 0.
+#include "catalogue/Windows1250.h"
 #include "platform/Display.h"
 #include "shell/Folders.h"
 #include "shell/HiddenRun.h"
@@ -72,6 +73,9 @@ int fHeadlessHiddenRun(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     // Any non-empty first argument selects the hidden run; an empty one ("") does not.
     const bool hiddenRun = argc > 1 && argv[1] && argv[1][0] != '\0';
+    // libxml2's table of encoding handlers is process-wide and not guarded: register ours before
+    // anything could parse on another thread.
+    qel::pWindows1250Register();
     try {
         if (fWindowsPossible()) return fWindowRun(argc, argv, hiddenRun);
         if (hiddenRun) return fHeadlessHiddenRun(argc, argv);
