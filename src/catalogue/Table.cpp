@@ -101,40 +101,32 @@ void TTable::Open() {
     if (d->active) return;
     if (d->fileName.empty()) throw std::runtime_error("The table has no file name to open");
     TDatapacketContent content = fDatapacketLoad(d->fileName);
-    TFieldMap map = fFieldMap(content.fields);
-    // Filter and index are checked before anything changes, so a failed open leaves the table closed.
-    TTableFilter filter = d->filtered ? d->fFilterParsed(map) : TTableFilter();
-    std::vector<int> sortFields = d->fSortFields(map, d->indexName);
-
-    d->pClear();
-    d->fields = std::move(content.fields);
-    d->fieldMap = std::move(map);
-    d->rows = std::move(content.rows);
-    d->filter = std::move(filter);
-    d->sortFields = std::move(sortFields);
-    d->active = true;
-    d->pViewBuild();
-    d->pCursorFirst();
-    d->pNotify(d->afterChange, *this);
-    d->pNotify(d->afterOpen, *this);
-    if (d->active && !d->view.empty()) d->pNotify(d->afterScroll, *this);
+    d->pActivate(*this, std::move(content.fields), std::move(content.rows));
 }
 
 void TTable::CreateDataSet(const std::vector<TFieldDef>& fields) {
     Close();
-    TFieldMap map = fFieldMap(fields);
-    TTableFilter filter = d->filtered ? d->fFilterParsed(map) : TTableFilter();
-    std::vector<int> sortFields = d->fSortFields(map, d->indexName);
-    d->pClear();
-    d->fields = fields;
-    d->fieldMap = std::move(map);
-    d->filter = std::move(filter);
-    d->sortFields = std::move(sortFields);
-    d->active = true;
-    d->pViewBuild();
-    d->pCursorFirst();
-    d->pNotify(d->afterChange, *this);
-    d->pNotify(d->afterOpen, *this);
+    d->pActivate(*this, fields, {});
+}
+
+void TTable::TImpl::pActivate(TTable& table, std::vector<TFieldDef> newFields, TRows newRows) {
+    TFieldMap map = fFieldMap(newFields);
+    // Filter and index are checked before anything changes, so a failed open leaves the table closed.
+    TTableFilter newFilter = filtered ? fFilterParsed(map) : TTableFilter();
+    std::vector<int> newSortFields = fSortFields(map, indexName);
+    pClear();
+    fields = std::move(newFields);
+    fieldMap = std::move(map);
+    rows = std::move(newRows);
+    filter = std::move(newFilter);
+    sortFields = std::move(newSortFields);
+    active = true;
+    pViewBuild();
+    pCursorFirst();
+    pNotify(afterChange, table);
+    pNotify(afterOpen, table);
+    // A callback may have closed the table again.
+    if (active && !view.empty()) pNotify(afterScroll, table);
 }
 
 void TTable::Close() {

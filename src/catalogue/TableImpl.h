@@ -110,6 +110,8 @@ struct TTable::TImpl {
 
     void pClear();
     void pWriteBack() const;
+    // Makes the table open with these fields and rows (Open, CreateDataSet).
+    void pActivate(TTable& table, std::vector<TFieldDef> newFields, TRows newRows);
 
     const TLocateIndex& fLocateIndex(const std::string& fieldNames, const std::vector<std::string>& values);
 
