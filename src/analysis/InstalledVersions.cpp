@@ -81,12 +81,7 @@ bool fInstalledVersions(const std::string& programFolder, const std::string& sui
     TTableCloser closer{&age, &ide, &upd};
     bool ok = true;
     try {
-        age.setFileName(programFolder + "dat_age.xml");
-        ide.setFileName(programFolder + "dat_ide.xml");
-        upd.setFileName(programFolder + "dat_upd.xml");
-        age.Open();
-        ide.Open();
-        upd.Open();
+        pStepTablesOpen(programFolder, age, ide, upd);
         // Empty tables are no error here: the update list reports them.
         if (!age.IsEmpty() && !ide.IsEmpty() && !upd.IsEmpty())
             ok = fAgendasComplete(age, ide, upd, suiteRoot, messages);

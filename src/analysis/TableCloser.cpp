@@ -4,6 +4,15 @@
 
 namespace qel {
 
+void pStepTablesOpen(const std::string& programFolder, TTable& age, TTable& ide, TTable& upd) {
+    age.setFileName(programFolder + "dat_age.xml");
+    ide.setFileName(programFolder + "dat_ide.xml");
+    upd.setFileName(programFolder + "dat_upd.xml");
+    age.Open();
+    ide.Open();
+    upd.Open();
+}
+
 TTableCloser::TTableCloser(std::initializer_list<TTable*> tables) : tables_(tables) {}
 
 TTableCloser::~TTableCloser() {

@@ -1,11 +1,16 @@
 #pragma once
-// Closes the tables of one pipeline step on every path, so that what was posted is written back.
+// The tables of one analysis step: opened from the program folder, and closed on every path so that
+// what was posted is written back.
 #include "catalogue/Table.h"
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace qel {
+
+// Binds and opens dat_age.xml, dat_ide.xml and dat_upd.xml of the program folder.
+void pStepTablesOpen(const std::string& programFolder, TTable& age, TTable& ide, TTable& upd);
 
 class TTableCloser {
   public:

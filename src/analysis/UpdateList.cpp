@@ -202,12 +202,7 @@ bool fUpdateList(const std::string& programFolder, TMessages& messages) {
     TTable age, ide, upd;
     TTableCloser closer{&age, &ide, &upd};
     try {
-        age.setFileName(programFolder + "dat_age.xml");
-        ide.setFileName(programFolder + "dat_ide.xml");
-        upd.setFileName(programFolder + "dat_upd.xml");
-        age.Open();
-        ide.Open();
-        upd.Open();
+        pStepTablesOpen(programFolder, age, ide, upd);
     } catch (const std::exception& e) {
         messages.pError(std::string("POZOR ! Chyba pri otváraní súboru dat_upd, dat_ide alebo dat_age!\r\r") +
                         e.what());
