@@ -123,7 +123,6 @@ void TTable::TImpl::pActivate(TTable& table, std::vector<TFieldDef> newFields, T
     active = true;
     pViewBuild();
     pCursorFirst();
-    pNotify(afterChange, table);
     pNotify(afterOpen, table);
     // A callback may have closed the table again.
     if (active && !view.empty()) pNotify(afterScroll, table);
@@ -137,7 +136,6 @@ void TTable::Close() {
         if (d->changed || !std::filesystem::exists(d->fileName, ec)) d->pWriteBack();
     }
     d->pClear();
-    d->pNotify(d->afterChange, *this);
 }
 
 const std::vector<TFieldDef>& TTable::Fields() const {
@@ -182,9 +180,6 @@ void TTable::setAfterOpen(TCallback callback) {
 }
 void TTable::setAfterScroll(TCallback callback) {
     d->afterScroll = std::move(callback);
-}
-void TTable::setAfterChange(TCallback callback) {
-    d->afterChange = std::move(callback);
 }
 
 } // namespace qel

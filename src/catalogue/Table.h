@@ -118,9 +118,6 @@ class TTable {
     // move the cursor.
     void setAfterOpen(TCallback callback);
     void setAfterScroll(TCallback callback);
-    // Runs after the rows of the view changed as a whole or in part (open, close, post, delete,
-    // filter, index), for views that must reload; independent of the two above.
-    void setAfterChange(TCallback callback);
 
   private:
     struct TImpl;

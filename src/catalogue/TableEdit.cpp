@@ -7,9 +7,9 @@
 
 namespace qel {
 
-// Stores the edited copy; false when it equals the stored row. The view is rebuilt only when a
-// field the filter or the order reads has changed; hash indexes on changed fields are dropped.
-bool TTable::TImpl::fPostEdit() {
+// Stores the edited copy unless it equals the stored row. The view is rebuilt only when a field
+// the filter or the order reads has changed; hash indexes on changed fields are dropped.
+void TTable::TImpl::pPostEdit() {
     const int row = fCurrentRow();
     TRow& stored = rows[static_cast<std::size_t>(row)];
     bool viewAffected = false;
@@ -26,12 +26,12 @@ bool TTable::TImpl::fPostEdit() {
     state = TState::Browse;
     if (!anyChange) {
         buffer.clear();
-        return false;
+        return;
     }
     stored = std::move(buffer);
     buffer.clear();
     changed = true;
-    if (!viewAffected) return true;
+    if (!viewAffected) return;
     const int following =
         pos + 1 < static_cast<int>(view.size()) ? view[static_cast<std::size_t>(pos) + 1] : -1;
     pViewBuild();
@@ -40,7 +40,6 @@ bool TTable::TImpl::fPostEdit() {
         pCursorAt(position);
     else
         pCursorAfterRemoval(following);
-    return true;
 }
 
 // Adds the new row at the end of the file order and at its place in the view.
@@ -94,12 +93,10 @@ void TTable::Post() {
         throw std::runtime_error("Cannot post: the table is not being edited" + d->fWhere());
     const int rowBefore = d->fCurrentRow();
     const int posBefore = d->pos;
-    bool rowsChanged = true;
     if (d->state == TState::Edit)
-        rowsChanged = d->fPostEdit();
+        d->pPostEdit();
     else
         d->pPostInsert();
-    if (rowsChanged) d->pNotify(d->afterChange, *this);
     if (d->fCurrentRow() != rowBefore || d->pos != posBefore) d->pNotify(d->afterScroll, *this);
 }
 
@@ -124,7 +121,6 @@ void TTable::Delete() {
     d->locateIndexes.clear();
     d->changed = true;
     d->pCursorAfterRemoval(following < 0 ? -1 : (following > row ? following - 1 : following));
-    d->pNotify(d->afterChange, *this);
     d->pNotify(d->afterScroll, *this);
 }
 

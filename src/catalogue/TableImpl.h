@@ -61,7 +61,7 @@ struct TTable::TImpl {
     // Keyed by the field list as the caller spells it, so that a repeated Locate resolves nothing.
     std::unordered_map<std::string, TLocateIndex> locateIndexes;
 
-    TCallback afterOpen, afterScroll, afterChange;
+    TCallback afterOpen, afterScroll;
 
     std::string fWhere() const { return fileName.empty() ? std::string() : " (" + fileName + ")"; }
 
@@ -118,7 +118,7 @@ struct TTable::TImpl {
     void pBrowseMode(TTable& table) {
         if (state != TState::Browse) table.Post();
     }
-    bool fPostEdit();
+    void pPostEdit();
     void pPostInsert();
 
     // Callbacks run on a copy, so one may detach or replace itself while it runs.

@@ -44,7 +44,6 @@ void TTable::setFilter(const std::string& expression) {
     }
     d->pViewBuild();
     d->pCursorFirst();
-    d->pNotify(d->afterChange, *this);
     d->pNotify(d->afterScroll, *this);
 }
 
@@ -63,7 +62,6 @@ void TTable::setFiltered(bool on) {
     d->filtered = on;
     d->pViewBuild();
     d->pCursorFirst();
-    d->pNotify(d->afterChange, *this);
     d->pNotify(d->afterScroll, *this);
 }
 
@@ -103,7 +101,6 @@ void TTable::setIndexName(const std::string& name) {
         d->pCursorAt(d->fViewPosition(current));
     else
         d->pCursorFirst();
-    d->pNotify(d->afterChange, *this);
     d->pNotify(d->afterScroll, *this);
 }
 
