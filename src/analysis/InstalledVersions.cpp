@@ -4,7 +4,7 @@
 #include "analysis/TableCloser.h"
 #include "analysis/TableLookups.h"
 #include "analysis/VersionRules.h"
-#include "shell/SuitePath.h"
+#include "platform/SuitePath.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 // Fills in every agenda row of dat_age.xml with the catalogue's current version and the version
 // installed on this computer, and removes agendas known to neither side.
 #include "catalogue/Table.h"
-#include "shell/Messages.h"
-#include "shell/SuitePath.h"
+#include "common/Messages.h"
+#include "platform/SuitePath.h"
 
 #include <string>
 

@@ -10,7 +10,8 @@ namespace qel {
 
 std::string fProgramExe(TTable& ide, const std::string& age, const std::string& ideCode);
 std::string fProgramName(TTable& ide, const std::string& age, const std::string& ideCode);
-std::string fUpdateFile(TTable& upd, const std::string& age, const std::string& ideCode, const std::string& ver);
+std::string fUpdateFile(TTable& upd, const std::string& age, const std::string& ideCode,
+                        const std::string& ver);
 bool fFindInstalled(TTable& age, const std::string& ageCode, std::string& pIde, std::string& pVer);
 bool fFindRequirement(TTable& upd, const std::string& age, const std::string& ideCode, const std::string& ver,
                       std::string& rei, std::string& rev);

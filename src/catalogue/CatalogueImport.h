@@ -1,7 +1,7 @@
 #pragma once
 // Turns the catalogue document dat_web.xml of the program folder into dat_upd.xml, dat_ide.xml and
 // dat_age.xml, and reads whether the catalogue allows installation reports.
-#include "shell/Messages.h"
+#include "common/Messages.h"
 
 #include <string>
 

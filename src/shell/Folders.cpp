@@ -1,7 +1,7 @@
 #include "shell/Folders.h"
 
+#include "platform/SuitePath.h"
 #include "shell/IniFile.h"
-#include "shell/SuitePath.h"
 
 #include <filesystem>
 #include <system_error>

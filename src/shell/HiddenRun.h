@@ -1,7 +1,7 @@
 #pragma once
 // The hidden run without any window: one refresh that rewrites the table files and AktCount.
+#include "common/Messages.h"
 #include "shell/Folders.h"
-#include "shell/Messages.h"
 
 namespace qel {
 

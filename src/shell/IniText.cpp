@@ -1,7 +1,7 @@
 #include "shell/IniText.h"
 
+#include "common/CaseFold.h"
 #include "common/Text.h"
-#include "shell/CaseFold.h"
 
 #include <optional>
 #include <vector>

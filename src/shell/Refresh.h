@@ -1,8 +1,8 @@
 #pragma once
 // The refresh cycle: closes the data module's tables, imports the catalogue, discovers the installed
 // versions, builds the update list, writes AktCount and reopens the tables.
+#include "common/Messages.h"
 #include "shell/Folders.h"
-#include "shell/Messages.h"
 #include "ui/TfData.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // The message port of a run without a display: every message becomes one line on standard error,
 // "<caption>: <text>", where each run of line breaks (\r, \n) in the text becomes " / ". Nothing
 // waits; the answer is the first of OK, Yes, No, Cancel, Abort that the message offers.
-#include "shell/Messages.h"
+#include "common/Messages.h"
 
 #include <iosfwd>
 #include <string>

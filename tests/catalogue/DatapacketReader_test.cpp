@@ -1,6 +1,6 @@
 #include "catalogue/DatapacketReader.h"
 
-#include "catalogue/PacketText.h"
+#include "support/PacketText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The table's view: filter, index, Locate and the callbacks that follow the cursor.
 #include "catalogue/Table.h"
 
-#include "catalogue/TableTestData.h"
+#include "support/TableTestData.h"
 
 #include <gtest/gtest.h>
 

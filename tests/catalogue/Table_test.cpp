@@ -1,6 +1,6 @@
 #include "catalogue/Table.h"
 
-#include "catalogue/TableTestData.h"
+#include "support/TableTestData.h"
 
 #include <gtest/gtest.h>
 

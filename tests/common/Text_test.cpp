@@ -18,8 +18,10 @@ TEST(Text, Utf8RoundTripAndInvalidBytes) {
     const std::string slovak = "áäčďéíĺľňóôŕšťúýž€";
     EXPECT_EQ(fU32ToUtf8(fUtf8ToU32(slovak)), slovak);
     EXPECT_EQ(fCharCount(slovak), 18u);
-    EXPECT_EQ(fUtf8ToU32("a\xFF" "b"), (std::u32string{U'a', 0xFFFD, U'b'}));
-    EXPECT_EQ(fUtf8ToU32("\xC3"), std::u32string{0xFFFD}); // truncated sequence
+    EXPECT_EQ(fUtf8ToU32("a\xFF"
+                         "b"),
+              (std::u32string{U'a', 0xFFFD, U'b'}));
+    EXPECT_EQ(fUtf8ToU32("\xC3"), std::u32string{0xFFFD});                           // truncated sequence
     EXPECT_EQ(fUtf8ToU32("\xE0\x80\x80"), (std::u32string{0xFFFD, 0xFFFD, 0xFFFD})); // overlong
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A message port for tests: records every message and answers from a script (default: the first
 // of Yes, Ok, No, Cancel, Abort that the box offers).
-#include "shell/Messages.h"
+#include "common/Messages.h"
 
 #include <deque>
 #include <string>
@@ -16,7 +16,7 @@ struct TRecordedMessage {
 };
 
 class TRecordingMessages final : public TMessages {
-public:
+  public:
     TMsgButton fShow(TMsgKind kind, const std::string& text, TMsgButtons buttons) override;
     std::vector<std::string> texts() const;
 

@@ -28,9 +28,13 @@ std::string TTempDir::write(const std::string& relative, const std::string& byte
     return full.string();
 }
 
-std::string TTempDir::read(const std::string& relative) const { return fReadFile(path_ / relative); }
+std::string TTempDir::read(const std::string& relative) const {
+    return fReadFile(path_ / relative);
+}
 
-bool TTempDir::exists(const std::string& relative) const { return std::filesystem::exists(path_ / relative); }
+bool TTempDir::exists(const std::string& relative) const {
+    return std::filesystem::exists(path_ / relative);
+}
 
 std::string fReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -40,6 +44,8 @@ std::string fReadFile(const std::filesystem::path& path) {
     return s.str();
 }
 
-std::string fFixturePath(const std::string& relative) { return std::string(QEL_FIXTURES_DIR) + "/" + relative; }
+std::string fFixturePath(const std::string& relative) {
+    return std::string(QEL_FIXTURES_DIR) + "/" + relative;
+}
 
 } // namespace qel::test

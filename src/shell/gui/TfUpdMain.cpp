@@ -1,8 +1,8 @@
 #include "shell/gui/TfUpdMain.h"
 
+#include "common/gui/MessageDlg.h"
 #include "platform/Debugger.h"
 #include "shell/OwnVersion.h"
-#include "shell/gui/MessageDlg.h"
 #include "shell/gui/TfUpdMainUi.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"

@@ -2,11 +2,11 @@
 // or, for a hidden run without a display, the refresh alone with messages on standard error.
 // The exit code is always 0.
 #include "catalogue/Windows1250.h"
+#include "common/gui/MessageDlg.h"
 #include "platform/Display.h"
 #include "shell/Folders.h"
 #include "shell/HiddenRun.h"
 #include "shell/StderrMessages.h"
-#include "shell/gui/MessageDlg.h"
 #include "shell/gui/ProcessFormats.h"
 #include "shell/gui/SingleInstance.h"
 #include "shell/gui/TfUpdMain.h"

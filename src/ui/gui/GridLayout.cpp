@@ -1,7 +1,7 @@
 #include "ui/gui/GridLayout.h"
 
+#include "common/CaseFold.h"
 #include "platform/Debugger.h"
-#include "shell/CaseFold.h"
 #include "ui/gui/TableModel.h"
 
 #include <QHeaderView>

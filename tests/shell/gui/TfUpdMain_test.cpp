@@ -2,9 +2,9 @@
 // refresh, captions, counters and columns after a successful one, status panel widths and the
 // hidden run that ends by itself.
 #include "shell/OwnVersion.h"
-#include "shell/gui/BoxAnswer.h"
 #include "shell/gui/TfUpdMain.h"
 #include "support/SuiteLayout.h"
+#include "support/gui/BoxAnswer.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"

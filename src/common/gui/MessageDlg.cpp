@@ -1,4 +1,4 @@
-#include "shell/gui/MessageDlg.h"
+#include "common/gui/MessageDlg.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

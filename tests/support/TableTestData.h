@@ -1,7 +1,7 @@
 #pragma once
 // A small table file shared by the engine's tests: five agendas with dates, order keys and codes.
-#include "catalogue/PacketText.h"
 #include "catalogue/Table.h"
+#include "support/PacketText.h"
 #include "support/TempDir.h"
 
 #include <string>

@@ -13,19 +13,20 @@ enum class TMsgButton : unsigned { None = 0, Yes = 1, No = 2, Ok = 4, Cancel = 8
 
 // A set of buttons as a bit mask of TMsgButton values.
 class TMsgButtons {
-public:
+  public:
     constexpr TMsgButtons(std::initializer_list<TMsgButton> buttons) {
-        for (TMsgButton b : buttons) mask_ |= static_cast<unsigned>(b);
+        for (TMsgButton b : buttons)
+            mask_ |= static_cast<unsigned>(b);
     }
     constexpr bool has(TMsgButton b) const { return (mask_ & static_cast<unsigned>(b)) != 0; }
     constexpr unsigned mask() const { return mask_; }
 
-private:
+  private:
     unsigned mask_ = 0;
 };
 
 class TMessages {
-public:
+  public:
     virtual ~TMessages() = default;
     // Shows text (\r is a line break) and returns the button that closed the message.
     virtual TMsgButton fShow(TMsgKind kind, const std::string& text, TMsgButtons buttons) = 0;

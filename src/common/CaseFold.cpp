@@ -1,4 +1,4 @@
-#include "shell/CaseFold.h"
+#include "common/CaseFold.h"
 
 #include "common/Text.h"
 

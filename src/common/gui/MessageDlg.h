@@ -1,7 +1,7 @@
 #pragma once
 // Modal message boxes with the captions and button labels of the user interface, centred over a
 // window, and the message port that shows the core's messages with them.
-#include "shell/Messages.h"
+#include "common/Messages.h"
 
 #include <QMessageBox>
 #include <QPoint>

@@ -1,7 +1,7 @@
 // Centred message boxes: captions, icons and button labels of each kind, line breaks, the centring
 // rule with its truncating halving, and real boxes answered by a click.
-#include "shell/gui/BoxAnswer.h"
-#include "shell/gui/MessageDlg.h"
+#include "common/gui/MessageDlg.h"
+#include "support/gui/BoxAnswer.h"
 
 #include <QScreen>
 #include <QtTest>

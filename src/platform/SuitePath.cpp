@@ -1,6 +1,6 @@
-#include "shell/SuitePath.h"
+#include "platform/SuitePath.h"
 
-#include "shell/CaseFold.h"
+#include "common/CaseFold.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "shell/SuitePath.h"
+#include "platform/SuitePath.h"
 
 #include "shell/Folders.h"
 #include "support/TempDir.h"
