@@ -16,6 +16,9 @@ constexpr std::uint32_t kResourceDirectoryIndex = 2;
 constexpr std::uint64_t kSectionHeaderSize = 40;
 constexpr std::uint32_t kRtVersion = 16;
 constexpr std::uint32_t kHighBit = 0x80000000u;
+// The system reads version resource 1 (VS_VERSION_INFO); other IDs are not the program's version.
+constexpr std::uint32_t kVersionInfoId = 1;
+constexpr std::uint32_t kLanguagePreference[] = {0x0000, 0x041B, 0x0409};
 // A version resource's root block states its length in 16 bits: nothing beyond that is ever read.
 constexpr std::uint32_t kMaxVersionBytes = 0xFFFF;
 
@@ -61,6 +64,27 @@ std::optional<std::vector<TSection>> fSections(const TByteSource& image, std::ui
     return sections;
 }
 
+struct TEntry {
+    std::uint32_t name = 0;
+    std::uint32_t target = 0; // OffsetToData
+    bool isId = false;
+};
+
+std::optional<std::uint32_t> fTargetOfId(const std::vector<TEntry>& entries, std::uint32_t id) {
+    for (const auto& e : entries)
+        if (e.isId && e.name == id) return e.target;
+    return std::nullopt;
+}
+
+// The language the system's version functions would take: neutral, then the suite's Slovak, then
+// English, then whatever comes first.
+std::optional<std::uint32_t> fPreferredLanguage(const std::vector<TEntry>& languages) {
+    for (const std::uint32_t language : kLanguagePreference)
+        if (const auto target = fTargetOfId(languages, language)) return target;
+    if (languages.empty()) return std::nullopt;
+    return languages.front().target;
+}
+
 // The resource directory tree as a window of the image: offsets inside it are relative to its start.
 class TResourceTree {
   public:
@@ -71,26 +95,22 @@ class TResourceTree {
                image_.fReadU32(place_.offset + offset, value);
     }
 
-    // The OffsetToData of the entry with the wanted ID (or of the first entry of any kind).
-    std::optional<std::uint32_t> fEntry(std::uint32_t directory,
-                                        std::optional<std::uint32_t> wantedId) const {
+    // The entries of a directory in file order; nothing when any of them lies outside the tree.
+    std::optional<std::vector<TEntry>> fEntries(std::uint32_t directory) const {
         std::uint32_t counts = 0;
         if (!fReadU32(directory + 12, counts)) return std::nullopt;
         const std::uint32_t named = counts & 0xFFFF;
-        const std::uint32_t ids = counts >> 16;
-        const std::uint64_t entries = std::uint64_t{directory} + 16;
-        // Named entries come first; a wanted ID is searched among the ID entries only.
-        const std::uint32_t first = wantedId ? named : 0;
-        const std::uint32_t last = wantedId ? named + ids : std::min<std::uint32_t>(1, named + ids);
-        for (std::uint32_t i = first; i < last; ++i) {
-            const std::uint64_t entry = entries + std::uint64_t{i} * 8;
-            std::uint32_t name = 0, target = 0;
-            if (entry + 8 > place_.available || !fReadU32(static_cast<std::uint32_t>(entry), name) ||
-                !fReadU32(static_cast<std::uint32_t>(entry + 4), target))
-                return std::nullopt;
-            if (!wantedId || name == *wantedId) return target;
+        const std::uint32_t total = named + (counts >> 16);
+        const std::uint64_t first = std::uint64_t{directory} + 16;
+        if (first + std::uint64_t{total} * 8 > place_.available) return std::nullopt;
+        std::vector<TEntry> entries(total);
+        for (std::uint32_t i = 0; i < total; ++i) {
+            const auto at = static_cast<std::uint32_t>(first + std::uint64_t{i} * 8);
+            if (!fReadU32(at, entries[i].name) || !fReadU32(at + 4, entries[i].target)) return std::nullopt;
+            // Named entries come first; their name field is an offset, not an ID.
+            entries[i].isId = i >= named;
         }
-        return std::nullopt;
+        return entries;
     }
 
   private:
@@ -138,11 +158,17 @@ std::optional<std::vector<std::uint8_t>> fPeVersionResource(const TByteSource& i
     if (!treePlace) return {};
     const TResourceTree tree(image, *treePlace);
 
-    const auto names = fSubdirectory(tree.fEntry(0, kRtVersion));
+    const auto types = tree.fEntries(0);
+    if (!types) return {};
+    const auto names = fSubdirectory(fTargetOfId(*types, kRtVersion));
     if (!names) return {};
-    const auto languages = fSubdirectory(tree.fEntry(*names, std::nullopt));
+    const auto nameEntries = tree.fEntries(*names);
+    if (!nameEntries) return {};
+    const auto languages = fSubdirectory(fTargetOfId(*nameEntries, kVersionInfoId));
     if (!languages) return {};
-    const auto dataEntry = tree.fEntry(*languages, std::nullopt);
+    const auto languageEntries = tree.fEntries(*languages);
+    if (!languageEntries) return {};
+    const auto dataEntry = fPreferredLanguage(*languageEntries);
     if (!dataEntry || (*dataEntry & kHighBit)) return {};
 
     std::uint32_t dataRva = 0, dataSize = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Finds the version resource of a PE/COFF image (PE32 or PE32+): PE headers, section table,
-// resource directory type RT_VERSION, its first name and first language.
+// resource directory type RT_VERSION, name ID 1, and among its languages neutral, Slovak, English
+// or else the first, as the system's version functions choose.
 #include <cstdint>
 #include <optional>
 #include <vector>

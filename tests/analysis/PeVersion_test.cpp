@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -48,12 +49,17 @@ TEST_P(PeVersionRealFixture, ReadsTheSlovakBlockOfAResourceCompilerOutput) {
     EXPECT_EQ(datum, c.datum);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PeVersionRealFixture,
-                         ::testing::Values(TFileCase{"complete.exe", kVersionAll, "14.0.1.5", "05.03.2014"},
-                                           TFileCase{"no-datum.exe", kVersionValueMissing, "13.2.0.7", ""},
-                                           TFileCase{"english-block.exe", kVersionValueMissing, "", ""},
-                                           TFileCase{"lower-case-key.exe", kVersionAll, "2.1.0.0",
-                                                     "31.12.2025"}));
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, PeVersionRealFixture,
+    ::testing::Values(TFileCase{"complete.exe", kVersionAll, "14.0.1.5", "05.03.2014"},
+                      TFileCase{"no-datum.exe", kVersionValueMissing, "13.2.0.7", ""},
+                      TFileCase{"english-block.exe", kVersionValueMissing, "", ""},
+                      TFileCase{"lower-case-key.exe", kVersionAll, "2.1.0.0", "31.12.2025"},
+                      // Several languages of resource 1: the system's choice wins.
+                      TFileCase{"english-before-slovak.exe", kVersionAll, "14.0.1.5", "05.03.2014"},
+                      TFileCase{"german-before-english.exe", kVersionAll, "14.0.1.5", "05.03.2014"},
+                      TFileCase{"neutral-and-slovak.exe", kVersionAll, "14.0.1.5", "05.03.2014"},
+                      TFileCase{"version-id-2.exe", kVersionNoResource, "", ""}));
 
 TEST(PeVersion, ConvertsSlovakLettersToUtf8) {
     const std::string image = fFixture("complete.exe");
@@ -124,6 +130,18 @@ TPeSpec fSpec(std::vector<TStringTable> tables, TPeFault fault = TPeFault::kNone
     return spec;
 }
 
+// Version resources (name ID, language) in directory order, each with a Slovak block whose
+// FileVersion tells which one was read.
+TPeSpec fResources(std::vector<std::pair<std::uint16_t, std::uint16_t>> resources) {
+    TPeSpec spec;
+    for (const auto& [id, language] : resources) {
+        char version[32];
+        std::snprintf(version, sizeof version, "%u.%X.0.0", id, language);
+        spec.resources.push_back({id, language, {fSlovakTable(version)}});
+    }
+    return spec;
+}
+
 std::vector<TSpecCase> fSpecCases() {
     std::vector<TSpecCase> cases = {
         {"Sound", fSpec({fSlovakTable()}), kVersionAll, "14.0.1.5", "05.03.2014"},
@@ -138,6 +156,25 @@ std::vector<TSpecCase> fSpecCases() {
         {"DatumWithoutVersion", fSpec({{"041B04E2", {{"FileDatum", "05.03.2014"}}}}), kVersionValueMissing,
          "", ""},
     };
+    // Resource 1 only, and among its languages neutral, Slovak, English, else the first listed.
+    const std::vector<TSpecCase> choices = {
+        {"NeutralListedAfterSlovak", fResources({{1, 0x041B}, {1, 0x0000}}), kVersionAll, "1.0.0.0",
+         "05.03.2014"},
+        {"SlovakListedAfterEnglish", fResources({{1, 0x0409}, {1, 0x041B}}), kVersionAll, "1.41B.0.0",
+         "05.03.2014"},
+        {"EnglishListedAfterGerman", fResources({{1, 0x0407}, {1, 0x0409}, {1, 0x0405}}), kVersionAll,
+         "1.409.0.0", "05.03.2014"},
+        {"FirstListedOfOtherLanguages", fResources({{1, 0x0407}, {1, 0x0405}}), kVersionAll, "1.407.0.0",
+         "05.03.2014"},
+        {"IdOneListedAfterIdTwo", fResources({{2, 0x041B}, {1, 0x041B}}), kVersionAll, "1.41B.0.0",
+         "05.03.2014"},
+        {"OnlyIdTwo", fResources({{2, 0x041B}}), kVersionNoResource, "", ""},
+    };
+    cases.insert(cases.end(), choices.begin(), choices.end());
+    TSpecCase idOneWithoutSlovakBlock{"IdOneWithoutSlovakBlockBesideIdTwo",
+                                      fResources({{1, 0x0409}, {2, 0x041B}}), kVersionValueMissing, "", ""};
+    idOneWithoutSlovakBlock.spec.resources[0].tables = {{"040904B0", fSlovakTable().strings}};
+    cases.push_back(idOneWithoutSlovakBlock);
     TSpecCase noStringFileInfo{"NoStringFileInfo", fSpec({fSlovakTable()}), kVersionValueMissing, "", ""};
     noStringFileInfo.spec.stringFileInfo = false;
     cases.push_back(noStringFileInfo);

@@ -70,7 +70,7 @@ class TBlockWriter {
     std::string out_;
 };
 
-std::string fVersionResource(const TPeSpec& spec) {
+std::string fVersionResource(const TPeSpec& spec, const std::vector<TStringTable>& tables) {
     TBlockWriter w;
     std::string fixed(52, '\0'); // VS_FIXEDFILEINFO: signature and struct version are enough here
     pPut32(fixed, 0, 0xFEEF04BD);
@@ -80,7 +80,7 @@ std::string fVersionResource(const TPeSpec& spec) {
     std::size_t stringFileInfo = 0, firstTable = 0;
     if (spec.stringFileInfo) {
         stringFileInfo = w.fOpen("StringFileInfo", 1, "", 0);
-        for (const auto& table : spec.tables) {
+        for (const auto& table : tables) {
             const std::size_t t = w.fOpen(table.key, 1, "", 0);
             if (firstTable == 0) firstTable = t;
             for (const auto& s : table.strings) {
@@ -110,26 +110,83 @@ std::string fVersionResource(const TPeSpec& spec) {
     return bytes;
 }
 
-// Resource directory: one type, one name (ID 1), one language, one data entry, then the data.
-std::string fResourceSection(const TPeSpec& spec, const std::string& version) {
+// A resource section and where its first version resource starts inside it.
+struct TResourceSection {
+    std::string bytes;
+    std::size_t firstData = 0;
+    std::size_t firstSize = 0;
+};
+
+std::vector<TVersionResource> fResourcesOf(const TPeSpec& spec) {
+    if (!spec.resources.empty()) return spec.resources;
+    return {TVersionResource{1, kSlovak, spec.tables}};
+}
+
+// Resource directory: one type, its names, one language directory per name, a data entry per
+// resource, then the resources' data, each aligned to 8.
+TResourceSection fResourceSection(const TPeSpec& spec) {
     constexpr std::uint32_t kSubdirectory = 0x80000000u;
-    constexpr std::size_t kNames = 24, kLanguages = 48, kDataEntry = 72, kData = 88;
+    const std::vector<TVersionResource> resources = fResourcesOf(spec);
+    std::vector<std::uint16_t> names;
+    for (const auto& r : resources)
+        if (std::find(names.begin(), names.end(), r.nameId) == names.end()) names.push_back(r.nameId);
+    const auto directorySize = [](std::size_t entries) { return 16 + 8 * entries; };
+
     std::string s;
-    const auto directory = [&s](std::size_t at, std::uint32_t id, std::uint32_t target) {
-        pPut16(s, at + 14, 1); // one ID entry, no named ones
-        pPut32(s, at + 16, id);
-        pPut32(s, at + 20, target);
+    const auto directory = [&s](std::size_t at, std::size_t ids) {
+        s.resize(std::max(s.size(), at + 16 + 8 * ids));
+        pPut16(s, at + 14, static_cast<std::uint32_t>(ids)); // ID entries only, no named ones
     };
-    directory(0, spec.fault == TPeFault::kNoVersionType ? kRtIcon : kRtVersion, kSubdirectory | kNames);
-    directory(kNames, 1, kSubdirectory | kLanguages);
-    directory(kLanguages, kSlovak, spec.fault == TPeFault::kDirectoryCycle ? kSubdirectory : kDataEntry);
-    const bool rvaNowhere = spec.fault == TPeFault::kDataRvaOutsideSections;
-    pPut32(s, kDataEntry, rvaNowhere ? kNowhereRva : static_cast<std::uint32_t>(kResourceRva + kData));
-    const auto size = static_cast<std::uint32_t>(version.size());
-    pPut32(s, kDataEntry + 4, spec.fault == TPeFault::kDataSizeBeyondSection ? size + 0x1000 : size);
-    s.resize(kData);
-    s += version;
-    return s;
+    const auto entry = [&s](std::size_t directoryAt, std::size_t index, std::uint32_t id,
+                            std::uint32_t target) {
+        pPut32(s, directoryAt + 16 + 8 * index, id);
+        pPut32(s, directoryAt + 20 + 8 * index, target);
+    };
+    constexpr std::size_t kNames = 24;
+    directory(0, 1);
+    entry(0, 0, spec.fault == TPeFault::kNoVersionType ? kRtIcon : kRtVersion, kSubdirectory | kNames);
+    directory(kNames, names.size());
+    std::size_t at = kNames + directorySize(names.size());
+    std::vector<std::size_t> languageDirectories;
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const auto count = static_cast<std::size_t>(
+            std::count_if(resources.begin(), resources.end(),
+                          [&](const TVersionResource& r) { return r.nameId == names[n]; }));
+        entry(kNames, n, names[n], kSubdirectory | static_cast<std::uint32_t>(at));
+        directory(at, count);
+        languageDirectories.push_back(at);
+        at += directorySize(count);
+    }
+    const std::size_t dataEntries = at;
+    std::size_t data = dataEntries + 16 * resources.size();
+    std::vector<std::size_t> used(names.size(), 0);
+    TResourceSection section;
+    for (std::size_t i = 0; i < resources.size(); ++i) {
+        const auto& r = resources[i];
+        const auto n =
+            static_cast<std::size_t>(std::find(names.begin(), names.end(), r.nameId) - names.begin());
+        const std::size_t dataEntry = dataEntries + 16 * i;
+        const bool cycle = spec.fault == TPeFault::kDirectoryCycle;
+        entry(languageDirectories[n], used[n]++, r.language,
+              cycle ? kSubdirectory : static_cast<std::uint32_t>(dataEntry));
+
+        const std::string version = fVersionResource(spec, r.tables);
+        data = (data + 7) & ~std::size_t{7};
+        const bool rvaNowhere = spec.fault == TPeFault::kDataRvaOutsideSections;
+        s.resize(std::max(s.size(), dataEntry + 16));
+        pPut32(s, dataEntry, rvaNowhere ? kNowhereRva : static_cast<std::uint32_t>(kResourceRva + data));
+        const auto size = static_cast<std::uint32_t>(version.size());
+        pPut32(s, dataEntry + 4, spec.fault == TPeFault::kDataSizeBeyondSection ? size + 0x1000 : size);
+        s.resize(data);
+        s += version;
+        if (i == 0) {
+            section.firstData = data;
+            section.firstSize = version.size();
+        }
+        data = s.size();
+    }
+    section.bytes = std::move(s);
+    return section;
 }
 
 void pOptionalHeader(std::string& b, std::size_t at, const TPeSpec& spec, std::size_t resourceSize,
@@ -177,8 +234,8 @@ void pSection(std::string& b, std::size_t at, const char* name, std::uint32_t vi
 } // namespace
 
 TPeImage fPeImage(const TPeSpec& spec) {
-    const std::string version = fVersionResource(spec);
-    std::string resource = fResourceSection(spec, version);
+    TResourceSection section = fResourceSection(spec);
+    std::string& resource = section.bytes;
     const std::size_t resourceSize = resource.size();
     pPadTo(resource, kFileAlignment);
 
@@ -196,7 +253,7 @@ TPeImage fPeImage(const TPeSpec& spec) {
     pPut16(b, coff + 2, 2);                          // sections
     pPut16(b, coff + 16, optionalSize);
     pPut16(b, coff + 18, spec.pe32plus ? 0x22 : 0x102); // executable image (32-bit or large-address aware)
-    pOptionalHeader(b, optional, spec, resourceSize, kResourceRva + 0x1000);
+    pOptionalHeader(b, optional, spec, resourceSize, kResourceRva + (resourceSize + 0xFFF) / 0x1000 * 0x1000);
     image.sectionTable = optional + optionalSize;
     const auto rawSize = static_cast<std::uint32_t>(resource.size());
     pSection(b, image.sectionTable, ".text", 1, kTextRva, kFileAlignment, kTextOffset, 0x60000020);
@@ -208,8 +265,8 @@ TPeImage fPeImage(const TPeSpec& spec) {
     text[0] = static_cast<char>(0xC3); // ret
     b += text;
     image.resourceStart = b.size();
-    image.versionStart = image.resourceStart + (resourceSize - version.size());
-    image.versionEnd = image.versionStart + version.size();
+    image.versionStart = image.resourceStart + section.firstData;
+    image.versionEnd = image.versionStart + section.firstSize;
     b += resource;
     return image;
 }

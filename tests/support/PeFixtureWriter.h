@@ -2,6 +2,7 @@
 // Builds small PE32 and PE32+ images in memory whose version resource holds the given string
 // tables, with switches for the damaged and lying forms a reader must survive.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,22 @@ enum class TPeFault {
     kTableLengthBeyondParent, // the first string table claims more than its StringFileInfo
 };
 
+// One version resource of the resource directory: its name (an ID) and language, and the string
+// tables of its StringFileInfo.
+struct TVersionResource {
+    std::uint16_t nameId = 1;
+    std::uint16_t language = 0x041B;
+    std::vector<TStringTable> tables;
+};
+
 struct TPeSpec {
     bool pe32plus = false;
     std::vector<TStringTable> tables; // the children of StringFileInfo
-    bool stringFileInfo = true;       // false: the root holds only VarFileInfo
-    bool valueLengthInBytes = false;  // text value lengths in bytes, as some writers do
+    // Several version resources, in this directory order (names grouped in order of first
+    // appearance); empty means one resource, ID 1 in Slovak, holding tables.
+    std::vector<TVersionResource> resources;
+    bool stringFileInfo = true;      // false: the root holds only VarFileInfo
+    bool valueLengthInBytes = false; // text value lengths in bytes, as some writers do
     TPeFault fault = TPeFault::kNone;
 };
 
@@ -47,7 +59,7 @@ struct TPeImage {
     std::string bytes;
     std::size_t sectionTable = 0;  // offset of the section table
     std::size_t resourceStart = 0; // offset of the resource directory
-    std::size_t versionStart = 0;  // offset of the VS_VERSIONINFO block
+    std::size_t versionStart = 0;  // offset of the first VS_VERSIONINFO block
     std::size_t versionEnd = 0;
 };
 
