@@ -107,8 +107,10 @@ TVersionLookup fVersionString(const std::vector<std::uint8_t>& resource, std::st
     if (found == TVersionLookup::kFound) found = fChild(resource, strings, table, tableBlock);
     if (found == TVersionLookup::kFound) found = fChild(resource, tableBlock, name, entry);
     if (found != TVersionLookup::kFound) return found;
-    const std::size_t units = fUnitsBeforeNul(resource, entry.valueStart, entry.valueEnd)
-                                  .value_or((entry.valueEnd - entry.valueStart) / 2);
+    // The stated value length is no guide here: writers state it in characters, in bytes, as 0, or
+    // with a binary type; the text runs to its terminator, and never past its own block.
+    const std::size_t units =
+        fUnitsBeforeNul(resource, entry.valueStart, entry.end).value_or((entry.end - entry.valueStart) / 2);
     value = fUtf16ToUtf8(resource.data() + entry.valueStart, units);
     return TVersionLookup::kFound;
 }

@@ -15,7 +15,8 @@ enum class TVersionLookup {
 };
 
 // Looks up StringFileInfo\<table>\<name>; keys compare without regard to ASCII letter case.
-// The value (UTF-16LE up to its terminator) is given out as UTF-8.
+// The value (UTF-16LE up to its terminator inside the value's block, whatever length the block's
+// header states) is given out as UTF-8.
 TVersionLookup fVersionString(const std::vector<std::uint8_t>& resource, std::string_view table,
                               std::string_view name, std::string& value);
 

@@ -178,9 +178,18 @@ std::vector<TSpecCase> fSpecCases() {
     TSpecCase noStringFileInfo{"NoStringFileInfo", fSpec({fSlovakTable()}), kVersionValueMissing, "", ""};
     noStringFileInfo.spec.stringFileInfo = false;
     cases.push_back(noStringFileInfo);
-    TSpecCase bytes{"ValueLengthsInBytes", fSpec({fSlovakTable()}), kVersionAll, "14.0.1.5", "05.03.2014"};
-    bytes.spec.valueLengthInBytes = true;
-    cases.push_back(bytes);
+    // A value runs to its terminator inside its block, whatever its header states.
+    const std::vector<std::pair<const char*, test::TValueHeader>> headers = {
+        {"ValueLengthsInBytes", test::TValueHeader::kTextBytes},
+        {"ValueLengthsZero", test::TValueHeader::kTextZero},
+        {"BinaryTypeLengthsInCharacters", test::TValueHeader::kBinaryChars},
+        {"ValueLengthsShort", test::TValueHeader::kTextShort},
+    };
+    for (const auto& [name, header] : headers) {
+        TSpecCase c{name, fSpec({fSlovakTable()}), kVersionAll, "14.0.1.5", "05.03.2014"};
+        c.spec.valueHeader = header;
+        cases.push_back(c);
+    }
 
     const std::vector<std::pair<const char*, TPeFault>> faults = {
         {"WrongMz", TPeFault::kWrongMz},
@@ -249,23 +258,21 @@ TEST(PeVersion, EveryTruncationIsReadSafely) {
     }
 }
 
-// A value without its terminator ends where its stated length ends, not in the next block.
-TEST(PeVersion, ValueWithoutTerminatorEndsAtItsStatedLength) {
+// A value without its terminator ends with its block, not in the block after it.
+TEST(PeVersion, ValueWithoutTerminatorEndsWithItsBlock) {
     TPeSpec spec;
     spec.tables = {fSlovakTable()};
+    spec.valueHeader = test::TValueHeader::kTextZero;
     test::TPeImage image = test::fPeImage(spec);
-    const std::string datumEnd = std::string("2\0"
-                                             "0\0"
-                                             "1\0"
-                                             "4\0"
-                                             "\0\0",
-                                             10);
-    const auto at = image.bytes.find(datumEnd, image.versionStart);
+    const std::string versionEnd = std::string("5\0\0\0", 4);
+    const auto at = image.bytes.find(versionEnd, image.versionStart);
     ASSERT_NE(at, std::string::npos);
-    image.bytes[at + 8] = 'X';
-    std::string datum;
+    image.bytes[at + 2] = 'X';
+    std::string version, datum;
+    EXPECT_EQ(fValueOf(image.bytes, "FileVersion", version), kVersionAll);
+    EXPECT_EQ(version, "14.0.1.5X");
     EXPECT_EQ(fValueOf(image.bytes, "FileDatum", datum), kVersionAll);
-    EXPECT_EQ(datum, "05.03.2014X");
+    EXPECT_EQ(datum, "05.03.2014");
 }
 
 } // namespace

@@ -70,6 +70,22 @@ class TBlockWriter {
     std::string out_;
 };
 
+std::pair<std::uint16_t, std::uint16_t> fValueHeader(TValueHeader header, std::uint16_t units) {
+    switch (header) {
+    case TValueHeader::kText:
+        break;
+    case TValueHeader::kTextBytes:
+        return {1, static_cast<std::uint16_t>(2 * units)};
+    case TValueHeader::kTextZero:
+        return {1, 0};
+    case TValueHeader::kBinaryChars:
+        return {0, units};
+    case TValueHeader::kTextShort:
+        return {1, std::min<std::uint16_t>(units, 3)};
+    }
+    return {1, units};
+}
+
 std::string fVersionResource(const TPeSpec& spec, const std::vector<TStringTable>& tables) {
     TBlockWriter w;
     std::string fixed(52, '\0'); // VS_FIXEDFILEINFO: signature and struct version are enough here
@@ -86,7 +102,8 @@ std::string fVersionResource(const TPeSpec& spec, const std::vector<TStringTable
             for (const auto& s : table.strings) {
                 const std::string text = fUtf16(s.value) + std::string(2, '\0');
                 const auto units = static_cast<std::uint16_t>(text.size() / 2);
-                w.pClose(w.fOpen(s.name, 1, text, spec.valueLengthInBytes ? 2 * units : units));
+                const auto [type, length] = fValueHeader(spec.valueHeader, units);
+                w.pClose(w.fOpen(s.name, type, text, length));
             }
             w.pClose(t);
         }

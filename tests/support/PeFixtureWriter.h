@@ -44,14 +44,23 @@ struct TVersionResource {
     std::vector<TStringTable> tables;
 };
 
+// How the header of each string value states its value: wType and wValueLength.
+enum class TValueHeader {
+    kText,        // wType 1, length in characters with the terminator, as the format says
+    kTextBytes,   // wType 1, length in bytes, as some writers do
+    kTextZero,    // wType 1, length 0
+    kBinaryChars, // wType 0 (binary), length in characters: read as bytes it covers half the text
+    kTextShort,   // wType 1, length of the first three characters only
+};
+
 struct TPeSpec {
     bool pe32plus = false;
     std::vector<TStringTable> tables; // the children of StringFileInfo
     // Several version resources, in this directory order (names grouped in order of first
     // appearance); empty means one resource, ID 1 in Slovak, holding tables.
     std::vector<TVersionResource> resources;
-    bool stringFileInfo = true;      // false: the root holds only VarFileInfo
-    bool valueLengthInBytes = false; // text value lengths in bytes, as some writers do
+    bool stringFileInfo = true; // false: the root holds only VarFileInfo
+    TValueHeader valueHeader = TValueHeader::kText;
     TPeFault fault = TPeFault::kNone;
 };
 
