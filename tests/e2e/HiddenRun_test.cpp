@@ -1,16 +1,14 @@
 // The built program in a hidden run without a display: one refresh, no window, exit code 0.
 #include "shell/IniFile.h"
+#include "support/ProgramRun.h"
 #include "support/SuiteLayout.h"
 #include "support/TableFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 namespace qel {
 namespace {
@@ -18,23 +16,24 @@ namespace {
 using test::TSuite;
 using test::TSuiteAgenda;
 
-struct TRunResult {
-    int exitCode = -1;
-    std::string stderrText;
-};
+// A private runtime folder of the test's own, for the program's lock file and socket.
+std::string fRuntimeFolder(const TSuite& suite) {
+    const std::filesystem::path folder = suite.dir.path() / "runtime";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    return folder.string();
+}
 
-// Starts the program with QELUPD_HOME naming the suite's program folder, no display and the given
-// first argument, and waits for it to end.
-TRunResult fRunProgram(const TSuite& suite, const std::string& argument) {
-    const std::string errFile = suite.dir.folder() + "stderr.txt";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM QELUPD_HOME='" +
-                                suite.programFolder() + "' '" + QEL_PROGRAM + "' '" + argument +
-                                "' </dev/null >/dev/null 2>'" + errFile + "'";
-    const int status = std::system(command.c_str());
-    TRunResult result;
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    result.stderrText = test::fReadFile(errFile);
-    return result;
+using test::TRunResult;
+
+// Starts the program with QELUPD_HOME naming the suite's program folder, no display, the given
+// first argument and extra environment values, and waits for it to end.
+TRunResult fRunProgram(const TSuite& suite, const std::string& argument,
+                       const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> environment{"QELUPD_HOME=" + suite.programFolder(),
+                                         "XDG_RUNTIME_DIR=" + fRuntimeFolder(suite)};
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    return test::fRunProgram(QEL_PROGRAM, {argument}, test::fTestEnvironment(environment), suite.dir.path());
 }
 
 // Rob: two updates missing; Mzd: older release date than published (one update row); Uct: current;
