@@ -1,4 +1,5 @@
-// The built program in a hidden run without a display: one refresh, no window, exit code 0.
+// The built program in a hidden run without a display (none named, or the named one unreachable):
+// one refresh, no window, messages on standard error, exit code 0.
 #include "shell/IniFile.h"
 #include "support/ProgramRun.h"
 #include "support/SuiteLayout.h"
@@ -107,6 +108,50 @@ TEST_F(HiddenRunTest, UnwritableSettingsPrintsTheRefreshMessage) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stderrText, "Chyba: POZOR ! Chyba pri načítaní tabuliek! / Unable to write to " +
                                   suite.path("qelupd.ini") + "\n");
+}
+
+// Environments that name a display nobody serves: cron or ssh with a stale variable.
+class UnreachableDisplayTest : public HiddenRunTest,
+                               public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(UnreachableDisplayTest, HiddenRunDoesItsJobWithoutWindow) {
+    const TRunResult run = fRunProgram(suite, "hidden", GetParam());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "");
+    EXPECT_EQ(suite.aktCount(), "3");
+    for (const std::string& file : suite.tableFiles())
+        EXPECT_FALSE(file.empty());
+}
+
+TEST_P(UnreachableDisplayTest, HiddenRunMessagesGoToStandardError) {
+    suite.pCatalogueWrite("<?xml version=\"1.0\"?>\n<QEL><DATUPD>\n");
+    const TRunResult run = fRunProgram(suite, "hidden", GetParam());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText.rfind("Chyba: POZOR ! Chyba pri spracovaní súboru XML! / ", 0), 0u)
+        << run.stderrText;
+}
+
+TEST_P(UnreachableDisplayTest, InteractiveStartSaysSoAndEnds) {
+    const TRunResult run = fRunProgram(suite, "", GetParam());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.stderrText.find("grafické prostredie sa nepodarilo otvoriť"), std::string::npos)
+        << run.stderrText;
+    EXPECT_EQ(suite.tableFiles(), std::vector<std::string>(4)) << "no refresh without a window";
+}
+
+INSTANTIATE_TEST_SUITE_P(StaleVariables, UnreachableDisplayTest,
+                         ::testing::Values(std::vector<std::string>{"DISPLAY=:77"},
+                                           std::vector<std::string>{"DISPLAY=localhost:77.0"},
+                                           std::vector<std::string>{"WAYLAND_DISPLAY=qel-no-compositor"},
+                                           std::vector<std::string>{"WAYLAND_DISPLAY=qel-no-compositor",
+                                                                    "XDG_SESSION_TYPE=wayland"},
+                                           std::vector<std::string>{"QT_QPA_PLATFORM=xcb", "DISPLAY=:77"},
+                                           std::vector<std::string>{"QT_QPA_PLATFORM=no-such-platform"}));
+
+TEST_F(HiddenRunTest, InteractiveStartWithoutAnyDisplaySaysSoAndEnds) {
+    const TRunResult run = fRunProgram(suite, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.stderrText.find("chýba grafické prostredie"), std::string::npos) << run.stderrText;
 }
 
 } // namespace

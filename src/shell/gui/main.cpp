@@ -1,9 +1,11 @@
 // Program entry: the single-instance rule, then either the main window (interactive or hidden run)
-// or, for a hidden run without a display, the refresh alone with messages on standard error.
+// or, for a hidden run when no display can be opened, the refresh alone with messages on standard
+// error.
 // The exit code is always 0.
 #include "catalogue/Windows1250.h"
 #include "common/gui/MessageDlg.h"
 #include "platform/Display.h"
+#include "platform/gui/DisplayProbe.h"
 #include "shell/Folders.h"
 #include "shell/HiddenRun.h"
 #include "shell/StderrMessages.h"
@@ -23,11 +25,23 @@
 
 namespace {
 
-// Windows can be made when a display is named, or when a Qt platform plugin was chosen explicitly
-// (QT_QPA_PLATFORM=offscreen, vnc, ...): then the caller asked for windows, and messages wait for
-// an answer as they do on a screen.
-bool fWindowsPossible() {
-    return qel::fHasDisplay() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+// Tells why an interactive start shows nothing.
+void pNoDisplayReport() {
+    if (!qel::fHasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::cerr << "QEL-Aktualizácie: chýba grafické prostredie (nie je nastavené DISPLAY ani "
+                     "WAYLAND_DISPLAY). Okno programu sa nedá zobraziť; skryté spustenie s argumentom "
+                     "beží aj bez neho.\n";
+        return;
+    }
+    std::cerr << "QEL-Aktualizácie: grafické prostredie sa nepodarilo otvoriť";
+    const char* separator = " (";
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (const char* value = std::getenv(name); value && *value) {
+            std::cerr << separator << name << '=' << value;
+            separator = ", ";
+        }
+    }
+    std::cerr << "). Okno programu sa nedá zobraziť; skryté spustenie s argumentom beží aj bez neho.\n";
 }
 
 int fWindowRun(int argc, char* argv[], bool hiddenRun) {
@@ -77,11 +91,11 @@ int main(int argc, char* argv[]) {
     // anything could parse on another thread.
     qel::pWindows1250Register();
     try {
-        if (fWindowsPossible()) return fWindowRun(argc, argv, hiddenRun);
+        // Qt ends the process when it cannot open the display it chose: try that first, so that a
+        // hidden run always does its job and the exit code stays 0.
+        if (qel::fDisplayOpens(argc, argv)) return fWindowRun(argc, argv, hiddenRun);
         if (hiddenRun) return fHeadlessHiddenRun(argc, argv);
-        std::cerr << "QEL-Aktualizácie: chýba grafické prostredie (nie je nastavené DISPLAY ani "
-                     "WAYLAND_DISPLAY). Okno programu sa nedá zobraziť; skryté spustenie s argumentom "
-                     "beží aj bez neho.\n";
+        pNoDisplayReport();
     } catch (const std::exception& e) {
         std::cerr << "QEL-Aktualizácie: " << e.what() << '\n';
     }
