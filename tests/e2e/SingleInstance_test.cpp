@@ -149,5 +149,22 @@ TEST_F(SingleInstanceTest, LockOfAnEndedCopyIsTakenOver) {
     EXPECT_TRUE(fWaitFor([&] { return fCount(next->fStderr(), kRaiseLine) == 1; }, 5s)) << next->fStderr();
 }
 
+TEST_F(SingleInstanceTest, StartsThroughTheFolderAndThroughQelupdHomeAreOneCopy) {
+    // The program in its own folder, started without QELUPD_HOME, then again with QELUPD_HOME naming
+    // that folder: both would rewrite the same files.
+    const std::string inFolder = suite.path("qelupd");
+    std::filesystem::copy_file(QEL_PROGRAM, inFolder);
+    std::vector<std::string> withoutHome = env();
+    std::erase_if(withoutHome, [](const std::string& e) { return e.rfind("QELUPD_HOME=", 0) == 0; });
+    TProgram first(suite, withoutHome, {}, inFolder);
+    ASSERT_TRUE(fWaitFor([&] { return suite.aktCount() == "1"; }, 20s)) << first.fStderr();
+
+    TProgram second(suite, env(), {});
+    EXPECT_EQ(second.fWaitExit(10s), 0);
+    EXPECT_EQ(second.fStderr(), "");
+    EXPECT_TRUE(fWaitFor([&] { return fCount(first.fStderr(), kRaiseLine) == 1; }, 5s)) << first.fStderr();
+    EXPECT_EQ(first.fWaitExit(200ms), -1) << "the first copy must keep running";
+}
+
 } // namespace
 } // namespace qel

@@ -5,6 +5,7 @@
 #include "catalogue/Windows1250.h"
 #include "common/gui/MessageDlg.h"
 #include "platform/Display.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/gui/DisplayProbe.h"
 #include "shell/Folders.h"
 #include "shell/HiddenRun.h"
@@ -44,14 +45,30 @@ void pNoDisplayReport() {
     std::cerr << "). Okno programu sa nedá zobraziť; skryté spustenie s argumentom beží aj bez neho.\n";
 }
 
+// The single-instance rule for the program folder of this start; null when this start must end.
+std::unique_ptr<qel::TSingleInstance> fInstanceStart() {
+    std::string error;
+    const std::string runtimeFolder = qel::fRuntimeFolder(error);
+    if (runtimeFolder.empty()) {
+        std::cerr << "QEL-Aktualizácie: program sa nespustil, chýba súkromný priečinok pre jeho zámok: "
+                  << error << '\n';
+        return nullptr;
+    }
+    const qel::TFolders folders = qel::fFoldersDetermine(qel::fExecutablePath(), std::getenv("QELUPD_HOME"));
+    auto instance = std::make_unique<qel::TSingleInstance>(QString::fromStdString(runtimeFolder),
+                                                           qel::fInstanceName(folders.programFolder));
+    if (instance->fStart() != qel::TSingleInstance::TOutcome::First) return nullptr;
+    return instance;
+}
+
 int fWindowRun(int argc, char* argv[], bool hiddenRun) {
     QApplication app(argc, argv);
     // The application's own title. Not the display name: Qt would append that to every window and
     // message-box caption, and those must read exactly "QEL-Aktualizácie", "Chyba", ...
     QApplication::setApplicationName(QStringLiteral("QEL - Aktualizácie"));
     qel::pProcessFormatsFix();
-    qel::TSingleInstance instance(qel::fInstanceName(std::getenv("QELUPD_HOME")));
-    if (instance.fStart() != qel::TSingleInstance::TOutcome::First) return 0;
+    const std::unique_ptr<qel::TSingleInstance> instance = fInstanceStart();
+    if (!instance) return 0;
 
     qel::TfData data;
     std::unique_ptr<qel::TfUpdMain> window;
@@ -63,7 +80,7 @@ int fWindowRun(int argc, char* argv[], bool hiddenRun) {
                                qel::TMsgKind::Error, {qel::TMsgButton::Ok});
         return 0;
     }
-    QObject::connect(&instance, &qel::TSingleInstance::raiseRequested, window.get(), [&window] {
+    QObject::connect(instance.get(), &qel::TSingleInstance::raiseRequested, window.get(), [&window] {
         std::cerr << "QEL-Aktualizácie: ďalšie spustenie programu si vyžiadalo jeho okno\n";
         window->pRaiseRequested();
     });
@@ -75,8 +92,8 @@ int fWindowRun(int argc, char* argv[], bool hiddenRun) {
 int fHeadlessHiddenRun(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     qel::pProcessFormatsFix();
-    qel::TSingleInstance instance(qel::fInstanceName(std::getenv("QELUPD_HOME")));
-    if (instance.fStart() != qel::TSingleInstance::TOutcome::First) return 0;
+    const std::unique_ptr<qel::TSingleInstance> instance = fInstanceStart();
+    if (!instance) return 0;
     qel::TStderrMessages messages;
     qel::pHiddenRun(qel::fFoldersDetermine(qel::fExecutablePath(), std::getenv("QELUPD_HOME")), messages);
     return 0;
