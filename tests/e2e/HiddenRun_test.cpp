@@ -1,16 +1,15 @@
-// The built program in a hidden run without a display: one refresh, no window, exit code 0.
+// The built program in a hidden run without a display (none named, or the named one unreachable):
+// one refresh, no window, messages on standard error, exit code 0.
 #include "shell/IniFile.h"
+#include "support/ProgramRun.h"
 #include "support/SuiteLayout.h"
 #include "support/TableFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 namespace qel {
 namespace {
@@ -18,23 +17,24 @@ namespace {
 using test::TSuite;
 using test::TSuiteAgenda;
 
-struct TRunResult {
-    int exitCode = -1;
-    std::string stderrText;
-};
+// A private runtime folder of the test's own, for the program's lock file and socket.
+std::string fRuntimeFolder(const TSuite& suite) {
+    const std::filesystem::path folder = suite.dir.path() / "runtime";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    return folder.string();
+}
 
-// Starts the program with QELUPD_HOME naming the suite's program folder, no display and the given
-// first argument, and waits for it to end.
-TRunResult fRunProgram(const TSuite& suite, const std::string& argument) {
-    const std::string errFile = suite.dir.folder() + "stderr.txt";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM QELUPD_HOME='" +
-                                suite.programFolder() + "' '" + QEL_PROGRAM + "' '" + argument +
-                                "' </dev/null >/dev/null 2>'" + errFile + "'";
-    const int status = std::system(command.c_str());
-    TRunResult result;
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    result.stderrText = test::fReadFile(errFile);
-    return result;
+using test::TRunResult;
+
+// Starts the program with QELUPD_HOME naming the suite's program folder, no display, the given
+// first argument and extra environment values, and waits for it to end.
+TRunResult fRunProgram(const TSuite& suite, const std::string& argument,
+                       const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> environment{"QELUPD_HOME=" + suite.programFolder(),
+                                         "XDG_RUNTIME_DIR=" + fRuntimeFolder(suite)};
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    return test::fRunProgram(QEL_PROGRAM, {argument}, test::fTestEnvironment(environment), suite.dir.path());
 }
 
 // Rob: two updates missing; Mzd: older release date than published (one update row); Uct: current;
@@ -108,6 +108,50 @@ TEST_F(HiddenRunTest, UnwritableSettingsPrintsTheRefreshMessage) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stderrText, "Chyba: POZOR ! Chyba pri načítaní tabuliek! / Unable to write to " +
                                   suite.path("qelupd.ini") + "\n");
+}
+
+// Environments that name a display nobody serves: cron or ssh with a stale variable.
+class UnreachableDisplayTest : public HiddenRunTest,
+                               public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(UnreachableDisplayTest, HiddenRunDoesItsJobWithoutWindow) {
+    const TRunResult run = fRunProgram(suite, "hidden", GetParam());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "");
+    EXPECT_EQ(suite.aktCount(), "3");
+    for (const std::string& file : suite.tableFiles())
+        EXPECT_FALSE(file.empty());
+}
+
+TEST_P(UnreachableDisplayTest, HiddenRunMessagesGoToStandardError) {
+    suite.pCatalogueWrite("<?xml version=\"1.0\"?>\n<QEL><DATUPD>\n");
+    const TRunResult run = fRunProgram(suite, "hidden", GetParam());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText.rfind("Chyba: POZOR ! Chyba pri spracovaní súboru XML! / ", 0), 0u)
+        << run.stderrText;
+}
+
+TEST_P(UnreachableDisplayTest, InteractiveStartSaysSoAndEnds) {
+    const TRunResult run = fRunProgram(suite, "", GetParam());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.stderrText.find("grafické prostredie sa nepodarilo otvoriť"), std::string::npos)
+        << run.stderrText;
+    EXPECT_EQ(suite.tableFiles(), std::vector<std::string>(4)) << "no refresh without a window";
+}
+
+INSTANTIATE_TEST_SUITE_P(StaleVariables, UnreachableDisplayTest,
+                         ::testing::Values(std::vector<std::string>{"DISPLAY=:77"},
+                                           std::vector<std::string>{"DISPLAY=localhost:77.0"},
+                                           std::vector<std::string>{"WAYLAND_DISPLAY=qel-no-compositor"},
+                                           std::vector<std::string>{"WAYLAND_DISPLAY=qel-no-compositor",
+                                                                    "XDG_SESSION_TYPE=wayland"},
+                                           std::vector<std::string>{"QT_QPA_PLATFORM=xcb", "DISPLAY=:77"},
+                                           std::vector<std::string>{"QT_QPA_PLATFORM=no-such-platform"}));
+
+TEST_F(HiddenRunTest, InteractiveStartWithoutAnyDisplaySaysSoAndEnds) {
+    const TRunResult run = fRunProgram(suite, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.stderrText.find("chýba grafické prostredie"), std::string::npos) << run.stderrText;
 }
 
 } // namespace

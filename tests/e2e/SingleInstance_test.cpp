@@ -1,13 +1,12 @@
 // One copy per user and program folder: a second start finds the running copy, asks it for its
 // window and ends; a start that finds the lock held but no server ends silently; a lock left by a
 // dead process is taken over. The copies run on the offscreen platform, which counts as a display.
+#include "support/ProgramRun.h"
 #include "support/SuiteLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,13 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace qel {
 namespace {
@@ -29,82 +22,20 @@ namespace {
 using namespace std::chrono_literals;
 using test::TSuite;
 
-// The program started with extra environment values and its standard error on a pipe.
-class TProgram {
+// The program started on the suite, its output in a folder of its own.
+class TProgram : public test::TProgramRun {
   public:
-    TProgram(const std::vector<std::string>& env, const std::vector<std::string>& args) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-        std::vector<std::string> environment;
-        for (char** e = environ; *e; ++e)
-            environment.emplace_back(*e);
-        environment.insert(environment.end(), env.begin(), env.end());
-        std::vector<char*> envp;
-        for (std::string& e : environment)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = QEL_PROGRAM;
-        std::vector<std::string> argStore = args;
-        std::vector<char*> argv{program.data()};
-        for (std::string& a : argStore)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        err_ = pipeFds[0];
-        if (rc != 0) throw std::runtime_error(std::string("cannot start the program: ") + std::strerror(rc));
-    }
-    ~TProgram() {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(err_);
-    }
-
-    // The exit code once the program has ended within the time; -1 when it is still running.
-    int fWaitExit(std::chrono::milliseconds limit) {
-        for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                ended_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-
-    // Everything written to standard error so far.
-    const std::string& fStderr() {
-        pollfd p{err_, POLLIN, 0};
-        while (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-            char buffer[4096];
-            const ssize_t n = read(err_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            stderr_.append(buffer, static_cast<size_t>(n));
-        }
-        return stderr_;
-    }
-
-    void pKillHard() {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        ended_ = true;
-    }
+    TProgram(const TSuite& suite, const std::vector<std::string>& env, const std::vector<std::string>& args,
+             const std::string& program = QEL_PROGRAM)
+        : TProgramRun(program, args, test::fTestEnvironment(env), fOutputFolder(suite)) {}
 
   private:
-    pid_t pid_ = -1;
-    int err_ = -1;
-    bool ended_ = false;
-    std::string stderr_;
+    static std::filesystem::path fOutputFolder(const TSuite& suite) {
+        static int runs = 0;
+        const std::filesystem::path folder = suite.dir.path() / ("run-" + std::to_string(++runs));
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
 };
 
 bool fWaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -146,7 +77,7 @@ class SingleInstanceTest : public ::testing::Test {
     }
     // Starts an interactive copy and waits until its first refresh has written AktCount.
     std::unique_ptr<TProgram> fFirstCopy() {
-        auto first = std::make_unique<TProgram>(env(), std::vector<std::string>{});
+        auto first = std::make_unique<TProgram>(suite, env(), std::vector<std::string>{});
         EXPECT_TRUE(fWaitFor([&] { return suite.aktCount() == "1"; }, 20s)) << first->fStderr();
         return first;
     }
@@ -162,7 +93,7 @@ TEST_F(SingleInstanceTest, SecondStartRaisesTheRunningCopyAndEnds) {
     auto first = fFirstCopy();
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, std::vector<std::string>{"hidden"}}) {
-        TProgram second(env(), args);
+        TProgram second(suite, env(), args);
         EXPECT_EQ(second.fWaitExit(10s), 0);
         EXPECT_EQ(second.fStderr(), "");
     }
@@ -173,7 +104,7 @@ TEST_F(SingleInstanceTest, SecondStartRaisesTheRunningCopyAndEnds) {
 TEST_F(SingleInstanceTest, HiddenRunWaitingOnAMessageIsRaisedToo) {
     // A hidden run with a display shows the import's error and waits for the user meanwhile.
     suite.pCatalogueWrite("<QEL><DATUPD>");
-    TProgram first(env(), {"hidden"});
+    TProgram first(suite, env(), {"hidden"});
     ASSERT_TRUE(fWaitFor(
         [&] {
             int files = 0;
@@ -183,7 +114,7 @@ TEST_F(SingleInstanceTest, HiddenRunWaitingOnAMessageIsRaisedToo) {
         },
         20s))
         << first.fStderr();
-    TProgram second(env(), {});
+    TProgram second(suite, env(), {});
     EXPECT_EQ(second.fWaitExit(10s), 0);
     EXPECT_TRUE(fWaitFor([&] { return fCount(first.fStderr(), kRaiseLine) == 1; }, 5s)) << first.fStderr();
     EXPECT_EQ(first.fWaitExit(200ms), -1) << "the hidden run waits for its message to be answered";
@@ -191,7 +122,7 @@ TEST_F(SingleInstanceTest, HiddenRunWaitingOnAMessageIsRaisedToo) {
 
 TEST_F(SingleInstanceTest, LockHeldWithoutServerEndsSilently) {
     auto first = fFirstCopy();
-    first->pKillHard(); // leaves its lock file and its socket behind
+    first->pKill(); // leaves its lock file and its socket behind
     const std::filesystem::path lock = fLockFile();
     ASSERT_FALSE(lock.empty());
     // A living process holds the lock now (this test), but it serves no window.
@@ -200,22 +131,39 @@ TEST_F(SingleInstanceTest, LockHeldWithoutServerEndsSilently) {
         << std::filesystem::read_symlink("/proc/self/exe").filename().string() << "\n\n";
     std::filesystem::remove(suite.path("qelupd.ini"));
 
-    TProgram second(env(), {});
+    TProgram second(suite, env(), {});
     EXPECT_EQ(second.fWaitExit(10s), 0);
     EXPECT_EQ(second.fStderr(), "");
     EXPECT_FALSE(std::filesystem::exists(suite.path("qelupd.ini"))) << "no refresh may have run";
 }
 
 TEST_F(SingleInstanceTest, LockOfAnEndedCopyIsTakenOver) {
-    fFirstCopy()->pKillHard();
+    fFirstCopy()->pKill();
     ASSERT_FALSE(fLockFile().empty());
     std::filesystem::remove(suite.path("qelupd.ini"));
 
     auto next = fFirstCopy();
     EXPECT_EQ(next->fWaitExit(200ms), -1);
-    TProgram third(env(), {});
+    TProgram third(suite, env(), {});
     EXPECT_EQ(third.fWaitExit(10s), 0);
     EXPECT_TRUE(fWaitFor([&] { return fCount(next->fStderr(), kRaiseLine) == 1; }, 5s)) << next->fStderr();
+}
+
+TEST_F(SingleInstanceTest, StartsThroughTheFolderAndThroughQelupdHomeAreOneCopy) {
+    // The program in its own folder, started without QELUPD_HOME, then again with QELUPD_HOME naming
+    // that folder: both would rewrite the same files.
+    const std::string inFolder = suite.path("qelupd");
+    std::filesystem::copy_file(QEL_PROGRAM, inFolder);
+    std::vector<std::string> withoutHome = env();
+    std::erase_if(withoutHome, [](const std::string& e) { return e.rfind("QELUPD_HOME=", 0) == 0; });
+    TProgram first(suite, withoutHome, {}, inFolder);
+    ASSERT_TRUE(fWaitFor([&] { return suite.aktCount() == "1"; }, 20s)) << first.fStderr();
+
+    TProgram second(suite, env(), {});
+    EXPECT_EQ(second.fWaitExit(10s), 0);
+    EXPECT_EQ(second.fStderr(), "");
+    EXPECT_TRUE(fWaitFor([&] { return fCount(first.fStderr(), kRaiseLine) == 1; }, 5s)) << first.fStderr();
+    EXPECT_EQ(first.fWaitExit(200ms), -1) << "the first copy must keep running";
 }
 
 } // namespace

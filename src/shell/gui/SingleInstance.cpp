@@ -1,5 +1,7 @@
 #include "shell/gui/SingleInstance.h"
 
+#include "platform/LocalPeer.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -27,33 +29,24 @@ QString fUserId() {
 
 } // namespace
 
-QString fInstanceName(const char* home) {
-    QString name = QStringLiteral("Qel-Akt-") + fUserId();
-    if (home && *home) {
-        // One folder spelled two ways ("/a/b/" and "/a//b") is still one folder.
-        const QString given = QString::fromLocal8Bit(home);
-        const QString canonical = QFileInfo(given).canonicalFilePath();
-        const QString folder = canonical.isEmpty() ? QDir::cleanPath(given) : canonical;
-        const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256);
-        name += QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(12));
-    }
-    return name;
+QString fInstanceName(const std::string& programFolder) {
+    const QString given = QString::fromStdString(programFolder);
+    const QString canonical = QFileInfo(given).canonicalFilePath();
+    const QString folder = canonical.isEmpty() ? QDir::cleanPath(QDir(given).absolutePath()) : canonical;
+    const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256);
+    return QStringLiteral("Qel-Akt-") + fUserId() + QLatin1Char('-') +
+           QString::fromLatin1(digest.toHex().left(12));
 }
 
-QString fInstanceLockPath(const QString& name) {
-    // The session's runtime folder when there is one (it belongs to the user alone).
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::tempPath();
-    return folder + QLatin1Char('/') + name + QStringLiteral(".lock");
-}
-
-TSingleInstance::TSingleInstance(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
+TSingleInstance::TSingleInstance(const QString& runtimeFolder, const QString& name, QObject* parent)
+    : QObject(parent), socketPath_(runtimeFolder + QLatin1Char('/') + name),
+      lockPath_(runtimeFolder + QLatin1Char('/') + name + QStringLiteral(".lock")) {}
 
 TSingleInstance::~TSingleInstance() = default;
 
 TSingleInstance::TOutcome TSingleInstance::fStart() {
     if (fAskRunningCopy()) return TOutcome::OtherRaised;
-    lock_ = std::make_unique<QLockFile>(fInstanceLockPath(name_));
+    lock_ = std::make_unique<QLockFile>(lockPath_);
     // A copy may run for days: its lock must never count as stale by age. A lock left by a process
     // that no longer runs is still taken over.
     lock_->setStaleLockTime(0);
@@ -68,7 +61,7 @@ TSingleInstance::TOutcome TSingleInstance::fStart() {
 
 bool TSingleInstance::fAskRunningCopy() const {
     QLocalSocket socket;
-    socket.connectToServer(name_);
+    socket.connectToServer(socketPath_);
     if (!socket.waitForConnected(kTalkTimeoutMs)) return false;
     socket.write(kRaiseRequest);
     socket.waitForBytesWritten(kTalkTimeoutMs);
@@ -81,8 +74,8 @@ bool TSingleInstance::fListen() {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the lock, so a socket of that name is a leftover of a copy that ended abnormally.
-    QLocalServer::removeServer(name_);
-    if (!server_->listen(name_)) return false;
+    QLocalServer::removeServer(socketPath_);
+    if (!server_->listen(socketPath_)) return false;
     connect(server_, &QLocalServer::newConnection, this, &TSingleInstance::pConnectionAccept);
     return true;
 }
@@ -90,6 +83,12 @@ bool TSingleInstance::fListen() {
 void TSingleInstance::pConnectionAccept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // The folder is private already; should it ever be opened to others, their requests are
+        // still never acted on.
+        if (!fPeerIsSameUser(static_cast<int>(socket->socketDescriptor()))) {
+            socket->abort();
+            continue;
+        }
         auto readRequest = [this, socket] {
             if (!socket->canReadLine()) return;
             if (socket->readLine(64) == kRaiseRequest) emit raiseRequested();

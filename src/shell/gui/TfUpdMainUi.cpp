@@ -77,6 +77,9 @@ QWidget* fClientPanelBuild(TfUpdMain& w, TfData& data) {
     w.LabCom->setTextFormat(Qt::PlainText);
     w.LabCom->setFont(fStyled(w.LabCom->font(), true, true));
     w.LabCom->setMinimumHeight(13);
+    // A long ignored-agenda list wraps onto further lines: on one line it would set the window's
+    // minimum width and push the window past its 930 pixels and past the screen.
+    w.LabCom->setWordWrap(true);
     column->addWidget(w.LabCom);
     return client;
 }

@@ -1,9 +1,12 @@
 // Program entry: the single-instance rule, then either the main window (interactive or hidden run)
-// or, for a hidden run without a display, the refresh alone with messages on standard error.
+// or, for a hidden run when no display can be opened, the refresh alone with messages on standard
+// error.
 // The exit code is always 0.
 #include "catalogue/Windows1250.h"
 #include "common/gui/MessageDlg.h"
 #include "platform/Display.h"
+#include "platform/RuntimeFolder.h"
+#include "platform/gui/DisplayProbe.h"
 #include "shell/Folders.h"
 #include "shell/HiddenRun.h"
 #include "shell/StderrMessages.h"
@@ -23,11 +26,39 @@
 
 namespace {
 
-// Windows can be made when a display is named, or when a Qt platform plugin was chosen explicitly
-// (QT_QPA_PLATFORM=offscreen, vnc, ...): then the caller asked for windows, and messages wait for
-// an answer as they do on a screen.
-bool fWindowsPossible() {
-    return qel::fHasDisplay() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+// Tells why an interactive start shows nothing.
+void pNoDisplayReport() {
+    if (!qel::fHasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::cerr << "QEL-Aktualizácie: chýba grafické prostredie (nie je nastavené DISPLAY ani "
+                     "WAYLAND_DISPLAY). Okno programu sa nedá zobraziť; skryté spustenie s argumentom "
+                     "beží aj bez neho.\n";
+        return;
+    }
+    std::cerr << "QEL-Aktualizácie: grafické prostredie sa nepodarilo otvoriť";
+    const char* separator = " (";
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (const char* value = std::getenv(name); value && *value) {
+            std::cerr << separator << name << '=' << value;
+            separator = ", ";
+        }
+    }
+    std::cerr << "). Okno programu sa nedá zobraziť; skryté spustenie s argumentom beží aj bez neho.\n";
+}
+
+// The single-instance rule for the program folder of this start; null when this start must end.
+std::unique_ptr<qel::TSingleInstance> fInstanceStart() {
+    std::string error;
+    const std::string runtimeFolder = qel::fRuntimeFolder(error);
+    if (runtimeFolder.empty()) {
+        std::cerr << "QEL-Aktualizácie: program sa nespustil, chýba súkromný priečinok pre jeho zámok: "
+                  << error << '\n';
+        return nullptr;
+    }
+    const qel::TFolders folders = qel::fFoldersDetermine(qel::fExecutablePath(), std::getenv("QELUPD_HOME"));
+    auto instance = std::make_unique<qel::TSingleInstance>(QString::fromStdString(runtimeFolder),
+                                                           qel::fInstanceName(folders.programFolder));
+    if (instance->fStart() != qel::TSingleInstance::TOutcome::First) return nullptr;
+    return instance;
 }
 
 int fWindowRun(int argc, char* argv[], bool hiddenRun) {
@@ -36,8 +67,8 @@ int fWindowRun(int argc, char* argv[], bool hiddenRun) {
     // message-box caption, and those must read exactly "QEL-Aktualizácie", "Chyba", ...
     QApplication::setApplicationName(QStringLiteral("QEL - Aktualizácie"));
     qel::pProcessFormatsFix();
-    qel::TSingleInstance instance(qel::fInstanceName(std::getenv("QELUPD_HOME")));
-    if (instance.fStart() != qel::TSingleInstance::TOutcome::First) return 0;
+    const std::unique_ptr<qel::TSingleInstance> instance = fInstanceStart();
+    if (!instance) return 0;
 
     qel::TfData data;
     std::unique_ptr<qel::TfUpdMain> window;
@@ -49,7 +80,7 @@ int fWindowRun(int argc, char* argv[], bool hiddenRun) {
                                qel::TMsgKind::Error, {qel::TMsgButton::Ok});
         return 0;
     }
-    QObject::connect(&instance, &qel::TSingleInstance::raiseRequested, window.get(), [&window] {
+    QObject::connect(instance.get(), &qel::TSingleInstance::raiseRequested, window.get(), [&window] {
         std::cerr << "QEL-Aktualizácie: ďalšie spustenie programu si vyžiadalo jeho okno\n";
         window->pRaiseRequested();
     });
@@ -61,8 +92,8 @@ int fWindowRun(int argc, char* argv[], bool hiddenRun) {
 int fHeadlessHiddenRun(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     qel::pProcessFormatsFix();
-    qel::TSingleInstance instance(qel::fInstanceName(std::getenv("QELUPD_HOME")));
-    if (instance.fStart() != qel::TSingleInstance::TOutcome::First) return 0;
+    const std::unique_ptr<qel::TSingleInstance> instance = fInstanceStart();
+    if (!instance) return 0;
     qel::TStderrMessages messages;
     qel::pHiddenRun(qel::fFoldersDetermine(qel::fExecutablePath(), std::getenv("QELUPD_HOME")), messages);
     return 0;
@@ -77,11 +108,11 @@ int main(int argc, char* argv[]) {
     // anything could parse on another thread.
     qel::pWindows1250Register();
     try {
-        if (fWindowsPossible()) return fWindowRun(argc, argv, hiddenRun);
+        // Qt ends the process when it cannot open the display it chose: try that first, so that a
+        // hidden run always does its job and the exit code stays 0.
+        if (qel::fDisplayOpens(argc, argv)) return fWindowRun(argc, argv, hiddenRun);
         if (hiddenRun) return fHeadlessHiddenRun(argc, argv);
-        std::cerr << "QEL-Aktualizácie: chýba grafické prostredie (nie je nastavené DISPLAY ani "
-                     "WAYLAND_DISPLAY). Okno programu sa nedá zobraziť; skryté spustenie s argumentom "
-                     "beží aj bez neho.\n";
+        pNoDisplayReport();
     } catch (const std::exception& e) {
         std::cerr << "QEL-Aktualizácie: " << e.what() << '\n';
     }

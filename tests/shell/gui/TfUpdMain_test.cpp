@@ -64,6 +64,7 @@ class TfUpdMainTest : public QObject {
     void failedRefreshClosesWithoutTheQuestion();
     void successfulRefreshSetsCaptionsCountersAndColumns();
     void ignoredAgendasNameTheLabel();
+    void longIgnoredListKeepsTheWindowSize();
     void statusPanelWidthsFollowTheWindow();
     void firstStatusPanelNamesTheVersion();
     void hiddenRunRefreshesAndEndsUnasked();
@@ -175,6 +176,31 @@ void TfUpdMainTest::ignoredAgendasNameTheLabel() {
     QCOMPARE(suite.aktCount(), std::string("0"));
     // An empty list shows its counter too, with no current row.
     QCOMPARE(w.window->fPage(TPage::Akt1)->fStatusBar()->fPanelText(1), QStringLiteral("0 / 0"));
+}
+
+void TfUpdMainTest::longIgnoredListKeepsTheWindowSize() {
+    TSuite suite;
+    suite.pLayOut(kAgendas);
+    std::string list;
+    QStringList codes;
+    for (int i = 0; i < 60; ++i) {
+        const QString code = QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0'));
+        list += "#" + code.toStdString();
+        codes << code;
+    }
+    suite.dir.write("drive_c/QEL/UPD/qelupd.ini", "[OPTIONS]\nAktIgn=" + list + "\n");
+    TWindowOnSuite w(suite);
+    QVERIFY(w.fShowAndWait());
+    TfUpdMain& win = *w.window;
+    QCOMPARE(win.LabCom->text(), QStringLiteral("  Ignorované agendy: ") + codes.join(QLatin1Char(' ')));
+    QCOMPARE(win.size(), QSize(930, 555));
+    QVERIFY(win.minimumSizeHint().width() <= 930);
+    // The closing button and the label lie wholly inside the window.
+    for (const QWidget* widget : {static_cast<QWidget*>(win.bbKoniec), static_cast<QWidget*>(win.LabCom)}) {
+        const QRect inWindow(widget->mapTo(&win, QPoint(0, 0)), widget->size());
+        QVERIFY2(win.rect().contains(inWindow), qPrintable(widget->objectName()));
+    }
+    QVERIFY(win.bbKoniec->isVisible());
 }
 
 void TfUpdMainTest::statusPanelWidthsFollowTheWindow() {

@@ -1,0 +1,84 @@
+#include "platform/RuntimeFolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qel {
+
+namespace {
+
+constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
+
+std::string fHomeFolder() {
+    // The account's home, not $HOME: sudo, su and cron set that variable differently, and every
+    // start of one user must find the same folder.
+    if (const passwd* account = getpwuid(geteuid()); account && account->pw_dir && *account->pw_dir)
+        return account->pw_dir;
+    const char* home = std::getenv("HOME");
+    return home ? home : "";
+}
+
+std::string fHostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || !*name) return "localhost";
+    std::string host(name);
+    for (char& c : host)
+        if (c == '/') c = '_';
+    return host;
+}
+
+} // namespace
+
+bool fFolderIsPrivate(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & kOthersBits) == 0;
+}
+
+bool fPrivateFolderMake(const std::string& folder, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(folder).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        error = "cannot create " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+        error = folder + " is not a folder of this user";
+        return false;
+    }
+    if ((info.st_mode & kOthersBits) != 0 && chmod(folder.c_str(), S_IRWXU) != 0) {
+        error = "cannot make " + folder + " private: " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string fRuntimeFolderChoose(const std::vector<std::string>& candidates, const std::string& fallback,
+                                 std::string& error) {
+    for (const std::string& candidate : candidates)
+        if (fFolderIsPrivate(candidate)) return candidate;
+    if (fallback.empty()) {
+        error = "no home folder to keep the program's lock in";
+        return {};
+    }
+    return fPrivateFolderMake(fallback, error) ? fallback : std::string();
+}
+
+std::string fRuntimeFolder(std::string& error) {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const std::string home = fHomeFolder();
+    return fRuntimeFolderChoose({xdg ? xdg : "", "/run/user/" + std::to_string(geteuid())},
+                                home.empty() ? std::string() : home + "/.cache/qelupd/run-" + fHostName(),
+                                error);
+}
+
+} // namespace qel
