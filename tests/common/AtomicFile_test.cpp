@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qel {
 namespace {
 
@@ -49,6 +52,64 @@ TEST(AtomicFile, ReadOnlyFileInWritableFolderIsNotReplaced) {
     EXPECT_EQ(test::fRunAsUnprivileged([&] { return fWriteOutcome(dir.folder() + "new.ini", "x"); }),
               kWritten);
     EXPECT_EQ(dir.read("new.ini"), "x");
+}
+
+TEST(AtomicFile, ReplacedFileKeepsItsModeNewFileIsOrdinary) {
+    test::TTempDir dir;
+    for (const auto mode :
+         {fs::perms::owner_read | fs::perms::owner_write,
+          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, fs::perms::all}) {
+        const std::string path = dir.write("qelupd.ini", "old");
+        fs::permissions(path, mode);
+        pWriteFileAtomic(path, "new");
+        EXPECT_EQ(dir.read("qelupd.ini"), "new");
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+    }
+    pWriteFileAtomic(dir.folder() + "dat_akt.xml", "x");
+    EXPECT_EQ(fs::status(dir.path() / "dat_akt.xml").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+}
+
+TEST(AtomicFile, ReplacedFileKeepsItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    test::TTempDir dir;
+    const std::string path = dir.write("qelupd.ini", "old");
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    pWriteFileAtomic(path, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+}
+
+TEST(AtomicFile, WritesThroughSymbolicLinksToTheirTarget) {
+    test::TTempDir dir;
+    const std::string real = dir.write("store/qelupd.ini", "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    // A chain: an absolute link to a relative one that names the file.
+    fs::create_symlink("store/qelupd.ini", dir.path() / "relative.ini");
+    fs::create_symlink(dir.path() / "relative.ini", dir.path() / "qelupd.ini");
+    pWriteFileAtomic(dir.folder() + "qelupd.ini", "new");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "qelupd.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "relative.ini"));
+    EXPECT_EQ(dir.read("store/qelupd.ini"), "new");
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // A link to a file not yet there creates that file.
+    fs::create_symlink("store/dat_akt.xml", dir.path() / "dat_akt.xml");
+    pWriteFileAtomic(dir.folder() + "dat_akt.xml", "x");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "dat_akt.xml"));
+    EXPECT_EQ(dir.read("store/dat_akt.xml"), "x");
+
+    // The temporaries went beside the target and are gone.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "store"), fs::directory_iterator()), 2);
+
+    // A loop of links names no file.
+    fs::create_symlink("loop-b", dir.path() / "loop-a");
+    fs::create_symlink("loop-a", dir.path() / "loop-b");
+    EXPECT_EQ(fWriteOutcome(dir.folder() + "loop-a", "x"), kRefusedWithPath);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "loop-a"));
 }
 
 } // namespace
