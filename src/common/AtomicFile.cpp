@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -18,6 +19,9 @@ namespace {
 
 // As many links as the system itself follows in one path before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
+
+// mkstemp's pattern: the file's name, a dot and six letters or digits.
+constexpr std::string_view kTempSuffix = ".XXXXXX";
 
 // Mode of a file this program creates: table and settings files are ordinary user files.
 constexpr mode_t kNewFileMode = 0644;
@@ -71,6 +75,31 @@ bool fTakeOver(int fd, const std::optional<TExisting>& existing) {
     return ::fchmod(fd, existing->mode & 0777) == 0;
 }
 
+bool fIsTempNameOf(std::string_view name, std::string_view target) {
+    if (name.size() != target.size() + kTempSuffix.size() || !name.starts_with(target) ||
+        name[target.size()] != '.')
+        return false;
+    for (const char c : name.substr(target.size() + 1))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// A write that was killed leaves its temporary behind, as big as the file. The next write of the
+// same file removes them: only names of this file's pattern, only regular files of this user (never
+// a link, a folder or another user's file). The program runs once per folder, so no other write of
+// the file is under way.
+void pRemoveStaleTemporaries(const fs::path& target) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string name = target.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!fIsTempNameOf(it->path().filename().string(), name)) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(it->path().c_str());
+    }
+}
+
 } // namespace
 
 void pWriteFileAtomic(const std::string& path, std::string_view content) {
@@ -78,8 +107,9 @@ void pWriteFileAtomic(const std::string& path, std::string_view content) {
     const auto target = fFinalTarget(path);
     if (!target) throw failure;
     const auto existing = fWritableTarget(*target, failure);
+    pRemoveStaleTemporaries(*target);
     // The temporary lies beside the target: a rename cannot cross file systems.
-    std::string tmp = *target + ".XXXXXX";
+    std::string tmp = *target + std::string(kTempSuffix);
     const int fd = mkstemp(tmp.data());
     if (fd < 0) throw failure;
     bool ok = true;

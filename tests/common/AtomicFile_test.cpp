@@ -112,5 +112,37 @@ TEST(AtomicFile, WritesThroughSymbolicLinksToTheirTarget) {
     EXPECT_TRUE(fs::is_symlink(dir.path() / "loop-a"));
 }
 
+TEST(AtomicFile, NextWriteRemovesStaleTemporariesOfThatFileOnly) {
+    test::TTempDir dir;
+    dir.write("dat_upd.xml", "old");
+    for (const char* stale : {"dat_upd.xml.a1B2c3", "dat_upd.xml.ZZZZZZ"})
+        dir.write(stale, std::string(1000, 'x'));
+    // Names outside the exact pattern, another file's temporary, and what is not a regular file stay.
+    const char* kept[] = {"dat_upd.xml.a1B2c",  "dat_upd.xml.a1B2c3d", "dat_upd.xml.a1-2c3",
+                          "dat_upd.xml_a1B2c3", "dat_ide.xml.a1B2c3",  "xdat_upd.xml.a1B2c3",
+                          "dat_upd.xml.part"};
+    for (const char* name : kept)
+        dir.write(name, "keep");
+    fs::create_directory(dir.path() / "dat_upd.xml.folder");
+    fs::create_symlink("dat_ide.xml.a1B2c3", dir.path() / "dat_upd.xml.link01");
+    pWriteFileAtomic(dir.folder() + "dat_upd.xml", "new");
+    EXPECT_EQ(dir.read("dat_upd.xml"), "new");
+    EXPECT_FALSE(dir.exists("dat_upd.xml.a1B2c3"));
+    EXPECT_FALSE(dir.exists("dat_upd.xml.ZZZZZZ"));
+    for (const char* name : kept)
+        EXPECT_EQ(dir.read(name), "keep") << name;
+    EXPECT_TRUE(fs::is_directory(dir.path() / "dat_upd.xml.folder"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "dat_upd.xml.link01"));
+}
+
+TEST(AtomicFile, StaleTemporaryOfAnotherUserStays) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
+    test::TTempDir dir;
+    const std::string foreign = dir.write("qelupd.ini.Ab12Cd", "theirs");
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    pWriteFileAtomic(dir.folder() + "qelupd.ini", "new");
+    EXPECT_EQ(dir.read("qelupd.ini.Ab12Cd"), "theirs");
+}
+
 } // namespace
 } // namespace qel
