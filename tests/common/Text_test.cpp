@@ -21,6 +21,11 @@ TEST(Text, Utf8RoundTripAndInvalidBytes) {
               (std::u32string{U'a', 0xFFFD, U'b'}));
     EXPECT_EQ(fUtf8ToU32("\xC3"), std::u32string{0xFFFD});                           // truncated sequence
     EXPECT_EQ(fUtf8ToU32("\xE0\x80\x80"), (std::u32string{0xFFFD, 0xFFFD, 0xFFFD})); // overlong
+    EXPECT_TRUE(fIsUtf8(slovak));
+    for (const char* bad : {"\xDA"
+                            "ct",
+                            "a\xC3", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
+        EXPECT_FALSE(fIsUtf8(bad)) << bad;
 }
 
 } // namespace
