@@ -1,0 +1,25 @@
+#include "install/ImportDecomp.h"
+
+#include "install/SetupSearch.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace qel {
+
+TImportDecompResult fImportDecomp(const std::string& packageFile, const std::string& workFolder,
+                                  const std::string& age, const std::string& ver,
+                                  const TUnpackProgress& progress) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(workFolder, ec)) {
+        std::filesystem::create_directories(workFolder, ec);
+        if (ec) return {TImportDecompCode::WorkFolderNotCreated, ec.message(), {}};
+    }
+    const TZipExtractResult extracted = fZipExtractAll(packageFile, workFolder, progress);
+    if (!extracted.ok) return {TImportDecompCode::ArchiveFailed, extracted.error, {}};
+    std::string setExe = fSetupFind(workFolder, age, ver);
+    if (setExe.empty()) return {TImportDecompCode::SetupNotFound, {}, {}};
+    return {TImportDecompCode::SetupFound, {}, std::move(setExe)};
+}
+
+} // namespace qel
