@@ -1,0 +1,120 @@
+#include "install/ImportDecomp.h"
+#include "support/TempDir.h"
+#include "support/ZipWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace qel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TSetupCase {
+    const char* name;
+    const char* fixture;
+    const char* age;
+    TImportDecompCode code;
+    const char* setExe; // relative to the work folder
+    const char* content;
+};
+
+void PrintTo(const TSetupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SetupSearchTest : public ::testing::TestWithParam<TSetupCase> {};
+
+TEST_P(SetupSearchTest, FindsTheSetupProgramOfThePackage) {
+    const TSetupCase& c = GetParam();
+    test::TTempDir dir;
+    const std::string work = (dir.path() / "work").string();
+
+    const TImportDecompResult result =
+        fImportDecomp(test::fFixturePath(std::string("zip/") + c.fixture), work, c.age, "14016");
+
+    EXPECT_EQ(result.code, c.code) << result.text;
+    if (c.code != TImportDecompCode::SetupFound) {
+        EXPECT_EQ(result.setExe, "");
+        return;
+    }
+    EXPECT_EQ(result.setExe, work + "/" + c.setExe);
+    EXPECT_EQ(test::fReadFile(result.setExe), std::string(c.content) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, SetupSearchTest,
+    ::testing::Values(
+        TSetupCase{"TopLevelWinsOverAgendaFolders", "top-level-setup.zip", "Rob",
+                   TImportDecompCode::SetupFound, "setup.exe", "top"},
+        TSetupCase{"AgendaAWinsOverAgendaI", "agenda-a-and-i.zip", "Uct", TImportDecompCode::SetupFound,
+                   "Uct-A14016/setup.exe", "agenda-A"},
+        TSetupCase{"AgendaIAlone", "agenda-i-only.zip", "Uct", TImportDecompCode::SetupFound,
+                   "Uct-I14016/setup.exe", "agenda-I"},
+        TSetupCase{"AgendaFolderInOtherLetterCase", "agenda-a-and-i.zip", "UCT",
+                   TImportDecompCode::SetupFound, "Uct-A14016/setup.exe", "agenda-A"},
+        TSetupCase{"ObyAForRob", "oby-folders.zip", "Rob", TImportDecompCode::SetupFound,
+                   "OBY-A14016/setup.exe", "oby-A"},
+        TSetupCase{"ObyForRobInAnyLetterCase", "oby-folders.zip", "rOB", TImportDecompCode::SetupFound,
+                   "OBY-A14016/setup.exe", "oby-A"},
+        TSetupCase{"ObyIForRob", "oby-i-only.zip", "ROB", TImportDecompCode::SetupFound,
+                   "OBY-I14016/setup.exe", "oby-I"},
+        TSetupCase{"AgendaFolderBeforeOby", "agenda-before-oby.zip", "Rob", TImportDecompCode::SetupFound,
+                   "Rob-I14016/setup.exe", "agenda-I"},
+        TSetupCase{"ObyNotForOtherAgendas", "oby-folders.zip", "Uct", TImportDecompCode::SetupNotFound, "",
+                   ""},
+        TSetupCase{"OtherVersionIsNotTheAgendaFolder", "agenda-i-only.zip", "Uc",
+                   TImportDecompCode::SetupNotFound, "", ""},
+        TSetupCase{"UnrelatedFolder", "unrelated-folder.zip", "Rob", TImportDecompCode::SetupNotFound, "",
+                   ""},
+        TSetupCase{"MadeOnWindowsInUpperCase", "windows-upper-case.zip", "Rob", TImportDecompCode::SetupFound,
+                   "ROB-A14016/SETUP.EXE", "windows"},
+        TSetupCase{"FlippedByte", "flipped-byte.zip", "Rob", TImportDecompCode::ArchiveFailed, "", ""},
+        TSetupCase{"Truncated", "truncated.zip", "Rob", TImportDecompCode::ArchiveFailed, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImportDecomp, AWindowsPackageWithBackslashesAndNoUnixModes) {
+    test::TTempDir dir;
+    const std::string package = dir.write(
+        "qel_akt.zip", test::fZipArchive({{"ROB-I14016\\SETUP.EXE", "MZ", false, test::kZipHostDos, 0x20},
+                                          {"ROB-I14016\\DATA\\A.DBF", "a", false, test::kZipHostDos, 0x20}}));
+    const std::string work = (dir.path() / "work").string();
+
+    const TImportDecompResult result = fImportDecomp(package, work, "rob", "14016");
+
+    EXPECT_EQ(result.code, TImportDecompCode::SetupFound) << result.text;
+    EXPECT_EQ(result.setExe, work + "/ROB-I14016/SETUP.EXE");
+    EXPECT_EQ(dir.read("work/ROB-I14016/DATA/A.DBF"), "a");
+}
+
+TEST(ImportDecomp, CreatesTheWorkFolderWithItsParents) {
+    test::TTempDir dir;
+    const std::string work = (dir.path() / "TEMP/TEMP-QEL").string();
+    const TImportDecompResult result =
+        fImportDecomp(test::fFixturePath("zip/top-level-setup.zip"), work, "Rob", "14016");
+    EXPECT_EQ(result.code, TImportDecompCode::SetupFound) << result.text;
+    EXPECT_TRUE(dir.exists("TEMP/TEMP-QEL/Rob-I14016/setup.exe"));
+}
+
+TEST(ImportDecomp, AWorkFolderThatCannotBeCreatedStopsBeforeUnpacking) {
+    test::TTempDir dir;
+    dir.write("TEMP", "a file where the folder belongs");
+    const TImportDecompResult result = fImportDecomp(test::fFixturePath("zip/top-level-setup.zip"),
+                                                     (dir.path() / "TEMP/TEMP-QEL").string(), "Rob", "14016");
+    EXPECT_EQ(result.code, TImportDecompCode::WorkFolderNotCreated);
+    EXPECT_FALSE(result.text.empty());
+}
+
+TEST(ImportDecomp, AnArchiveErrorCarriesItsText) {
+    test::TTempDir dir;
+    const TImportDecompResult result = fImportDecomp(test::fFixturePath("zip/flipped-byte.zip"),
+                                                     (dir.path() / "work").string(), "Rob", "14016");
+    EXPECT_EQ(result.code, TImportDecompCode::ArchiveFailed);
+    EXPECT_EQ(result.text, "CRC error (setup.exe)");
+}
+
+} // namespace
+} // namespace qel
