@@ -16,13 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One folder for the whole run, removed when the fuzzer exits; the path is never destroyed, so
+// the exit handler can still read it.
 const fs::path& fBase() {
-    static const fs::path base = [] {
+    static const fs::path* const base = [] {
         std::string tmpl = (fs::temp_directory_path() / "qel-zip-fuzz-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
-        return fs::path(tmpl);
+        auto* path = new fs::path(tmpl);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(fBase(), ec);
+        });
+        return path;
     }();
-    return base;
+    return *base;
 }
 
 } // namespace
