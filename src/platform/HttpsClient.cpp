@@ -38,6 +38,7 @@ struct TTransfer {
     THttpsResponse response;
     std::optional<TPartFile> part;
     std::int64_t responseHeaderBytes = 0;
+    bool headersEnded = false; // the blank line after the last response's headers arrived
     std::string capError;      // a cap of this client was exceeded
     std::exception_ptr thrown; // from a callback of the caller or from the part file
 };
@@ -58,6 +59,7 @@ std::size_t fOnHeader(char* data, std::size_t size, std::size_t count, void* use
         if (line.starts_with("HTTP/")) { // the next response of a redirect chain (or after a 100)
             t.response.headerLines.clear();
             t.responseHeaderBytes = 0;
+            t.headersEnded = false;
         }
         t.responseHeaderBytes += static_cast<std::int64_t>(bytes);
         if (t.responseHeaderBytes > t.request.headerCap) {
@@ -68,7 +70,9 @@ std::size_t fOnHeader(char* data, std::size_t size, std::size_t count, void* use
         if (line.ends_with('\n')) line.remove_suffix(1);
         if (line.ends_with('\r')) line.remove_suffix(1);
         t.response.bytesRead += static_cast<std::int64_t>(bytes);
-        if (!line.empty()) {
+        if (line.empty()) {
+            t.headersEnded = true;
+        } else {
             t.response.headerLines.emplace_back(line);
             if (t.request.onHeaderLine) t.request.onHeaderLine(line);
         }
@@ -202,6 +206,9 @@ THttpsResponse THttpsClient::fSend(const THttpsRequest& request) {
         t.response.error = !t.capError.empty() ? t.capError
                            : *errorText        ? errorText
                                                : curl_easy_strerror(static_cast<CURLcode>(*result));
+    } else if (!t.headersEnded) {
+        // libcurl takes a connection closed inside the headers for an answer without a body.
+        t.response.error = "The answer broke off in its headers";
     } else {
         t.response.complete = true;
         if (t.part && t.response.status >= 100 && t.response.status <= 299) t.part->pCommit();
