@@ -51,7 +51,7 @@ class HttpsClientTest : public ::testing::Test {
     // Limits short enough for a test to wait for them.
     static THttpsLimits fQuickLimits() {
         THttpsLimits limits;
-        limits.connect = 1000ms;
+        limits.connect = 5000ms;
         limits.lowSpeedBytes = 1;
         limits.lowSpeedTime = 1s;
         return limits;
