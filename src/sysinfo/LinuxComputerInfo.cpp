@@ -15,13 +15,18 @@
 namespace qel {
 namespace {
 
-// Files of /proc and /sys report no true size, so they are read to their end.
+// Files of /proc and /sys report no true size, so they are read to their end. A read error (the
+// stream buffer raises it, as for a folder) means the file cannot be read.
 std::optional<std::string> fFileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return text;
+    try {
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) return std::nullopt;
+        return text;
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
