@@ -4,6 +4,8 @@
 #include "platform/Debugger.h"
 #include "shell/OwnVersion.h"
 #include "shell/gui/TfUpdMainUi.h"
+#include "sysinfo/LinuxComputerInfo.h"
+#include "sysinfo/gui/ScreenSource.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
@@ -101,7 +103,15 @@ void TfUpdMain::FormShow() {
     if (hiddenRun_) FormActivate();
 }
 
-void TfUpdMain::pComputerInfoGather() {}
+void TfUpdMain::pComputerInfoGather() {
+    const TLinuxComputerInfo system;
+    computerInfo.Com = system.fComputerName();
+    computerInfo.Win = system.fWindowsVersion();
+    computerInfo.Res = fScreenResolutions(*this);
+    computerInfo.Cpu = system.fProcessorInfo();
+    computerInfo.Ram = system.fMemorySize();
+    computerInfo.Raf = system.fRamInfo();
+}
 
 void TfUpdMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);

@@ -79,8 +79,8 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     bool FormCloseQuery();
     void bbKoniecClick();
     void PageControlChange();
-    // Computer information for the installation report: gathered by the computer-information
-    // module, which does not exist yet; until then the record stays empty.
+    // Computer information for the installation report, gathered once when the window is first
+    // shown in an interactive run; a hidden run leaves the record empty.
     void pComputerInfoGather();
 
     TfData& data_;

@@ -5,6 +5,8 @@
 #include "shell/gui/TfUpdMain.h"
 #include "support/SuiteLayout.h"
 #include "support/gui/BoxAnswer.h"
+#include "sysinfo/LinuxComputerInfo.h"
+#include "sysinfo/gui/ScreenSource.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
@@ -68,6 +70,7 @@ class TfUpdMainTest : public QObject {
     void statusPanelWidthsFollowTheWindow();
     void firstStatusPanelNamesTheVersion();
     void hiddenRunRefreshesAndEndsUnasked();
+    void computerInfoInInteractiveRunOnly();
 };
 
 void TfUpdMainTest::escapeAsksAndNoKeepsTheWindow() {
@@ -250,6 +253,30 @@ void TfUpdMainTest::hiddenRunRefreshesAndEndsUnasked() {
     QCOMPARE(suite.aktCount(), std::string("1"));
     QVERIFY(!w.window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!w.window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+void TfUpdMainTest::computerInfoInInteractiveRunOnly() {
+    TSuite suite;
+    suite.pLayOut(kAgendas);
+    {
+        TWindowOnSuite w(suite);
+        QVERIFY(w.fShowAndWait());
+        const TfUpdMain::TComputerTexts& info = w.window->computerInfo;
+        const TLinuxComputerInfo system;
+        QCOMPARE(info.Com, system.fComputerName());
+        QCOMPARE(info.Win, system.fWindowsVersion());
+        QCOMPARE(info.Res, fScreenResolutions(*w.window));
+        QVERIFY(!info.Res.empty());
+        QCOMPARE(info.Cpu, system.fProcessorInfo());
+        QCOMPARE(info.Ram, system.fMemorySize());
+        QCOMPARE(info.Raf, system.fRamInfo());
+    }
+    TWindowOnSuite hidden(suite, true);
+    hidden.window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(hidden.window->fShown(), 10000);
+    const TfUpdMain::TComputerTexts& info = hidden.window->computerInfo;
+    for (const std::string* text : {&info.Com, &info.Win, &info.Res, &info.Cpu, &info.Ram, &info.Raf})
+        QVERIFY(text->empty());
 }
 
 QTEST_MAIN(TfUpdMainTest)
