@@ -2,6 +2,7 @@
 
 #include "common/gui/MessageDlg.h"
 #include "platform/Debugger.h"
+#include "shell/OptionValues.h"
 #include "shell/OwnVersion.h"
 #include "shell/gui/TfUpdMainUi.h"
 #include "sysinfo/LinuxComputerInfo.h"
@@ -76,6 +77,8 @@ void TfUpdMain::FormCreate() {
 
     folders = fFoldersDetermine(fExecutablePath(), std::getenv("QELUPD_HOME"));
     AktIgn = fIgnoredAgendasRead(folders);
+    webSettings = fWebSettingsRead(folders.settingsFile);
+    pOrganisationRead(folders.settingsFile, OrgIde, OrgNam);
     // The process's number and date formats are fixed by the program entry, before any window.
     data_.pDataSetIntro(folders.programFolder, AktIgn);
 }
