@@ -4,6 +4,7 @@
 #include "support/CatalogueGenerator.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
+#include "support/XmlAllocationFailure.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -429,6 +430,44 @@ TEST(CatalogueImport, GeneratedCatalogueImportsAndReimportsByteForByte) {
     ASSERT_TRUE(fImport(dir, test::fCatalogueGenerate(12, 7)).result);
     for (const char* file : kTableFiles)
         EXPECT_EQ(dir.read(file), before[file]) << file;
+}
+
+// Out of memory at any point of the parse: a memory cap must never pass for a short or broken
+// catalogue. Either the whole catalogue is read, or the read fails and no file changes.
+TEST(CatalogueImport, RunningOutOfMemoryIsAReadErrorThatChangesNoFile) {
+    const std::string catalogue = fCatalogue("<PARAMS><SrvInfOdo>1</SrvInfOdo></PARAMS>\r\n" + kUpd + "\r\n" +
+                                             kIde + "\r\n<DATAGE>" + kAgeRec + kAgeRec + "</DATAGE>");
+    test::TTempDir reference;
+    ASSERT_TRUE(fImport(reference, catalogue).result);
+    int failures = 0;
+    for (std::size_t failFrom = 1;; ++failFrom) {
+        SCOPED_TRACE("allocation " + std::to_string(failFrom));
+        test::TTempDir dir;
+        pOldFilesWrite(dir);
+        dir.write("dat_web.xml", catalogue);
+        test::TRecordingMessages messages;
+        bool srvInfOdo = false;
+        bool result = false;
+        bool triggered = false;
+        {
+            test::TXmlAllocationFailure cap(failFrom);
+            result = fCatalogueImport(dir.folder(), srvInfOdo, messages);
+            triggered = cap.triggered();
+        }
+        if (result) {
+            EXPECT_TRUE(messages.messages.empty());
+            for (const char* file : kTableFiles)
+                EXPECT_EQ(dir.read(file), reference.read(file)) << file;
+        } else {
+            ++failures;
+            ASSERT_EQ(messages.texts().size(), 1u);
+            EXPECT_EQ(messages.texts()[0].rfind(kXmlError, 0), 0u) << messages.texts()[0];
+            for (const char* file : kTableFiles)
+                EXPECT_EQ(fRowCountOrOld(dir, file), -1) << file;
+        }
+        if (!triggered || HasFailure()) break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST(CatalogueImport, UnreadableCatalogueLeavesTheTableFiles) {
