@@ -3,6 +3,7 @@
 #include "common/Text.h"
 #include "support/CatalogueGenerator.h"
 #include "support/RecordingMessages.h"
+#include "support/TableFiles.h"
 #include "support/TempDir.h"
 #include "support/XmlAllocationFailure.h"
 
@@ -430,6 +431,22 @@ TEST(CatalogueImport, GeneratedCatalogueImportsAndReimportsByteForByte) {
     ASSERT_TRUE(fImport(dir, test::fCatalogueGenerate(12, 7)).result);
     for (const char* file : kTableFiles)
         EXPECT_EQ(dir.read(file), before[file]) << file;
+}
+
+// A value of a few megabytes outside the code page grows past ten million bytes as character
+// references in the table file, which the next refresh must still load.
+TEST(CatalogueImport, TableFilesWithAMultiMegabyteValueLoadAgain) {
+    std::string name;
+    for (int i = 0; i < 1'500'000; ++i)
+        name += "中";
+    test::TTempDir dir;
+    const TRun run = fImport(dir, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QEL>" + kUpd +
+                                      "<DATIDE><REC><Age>Rob</Age><Nam>" + name + "</Nam></REC></DATIDE>" +
+                                      kAge + "</QEL>");
+    ASSERT_TRUE(run.result) << testing::PrintToString(run.messages);
+    const std::vector<test::TRowValues> rows = test::fTableFileRows(dir.folder() + "dat_ide.xml");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].at("Nam") == name);
 }
 
 // Out of memory at any point of the parse: a memory cap must never pass for a short or broken

@@ -1,6 +1,7 @@
 #include "catalogue/DatapacketText.h"
 
 #include "catalogue/Datapacket.h"
+#include "catalogue/DatapacketReader.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,26 @@ TEST(DatapacketText, WritesTheSameBytesAsTheDocumentTree) {
     const std::vector<TFieldDef> odd{{"N\xC3\xA1zov", 50}, {"a&b", 3}};
     EXPECT_EQ(fSavedAsText(odd, {{{"N\xC3\xA1zov", "x"}}}),
               fSavedThroughTree(odd, {{{"N\xC3\xA1zov", "x"}}}));
+}
+
+// The table files are the program's own: whatever the writer puts into one, the reader loads. Both
+// values pass libxml2's default limits of ten million bytes (the second as character references).
+TEST(DatapacketText, MultiMegabyteValuesReadBack) {
+    test::TTempDir dir;
+    std::string plain(11'000'000, 'x');
+    std::string outsideCodePage;
+    for (int i = 0; i < 1'500'000; ++i)
+        outsideCodePage += "中";
+    TDatapacketText text(fSchemaIde());
+    text.pRowOpen();
+    text.pAttribute("Nam", plain);
+    text.pAttribute("Exe", outsideCodePage);
+    text.pRowClose();
+    text.pSave(dir.folder() + "dat_ide.xml");
+    const TDatapacketContent content = fDatapacketLoad(dir.folder() + "dat_ide.xml");
+    ASSERT_EQ(content.rows.size(), 1u);
+    EXPECT_TRUE(content.rows[0][2] == plain);
+    EXPECT_TRUE(content.rows[0][3] == outsideCodePage);
 }
 
 TEST(DatapacketText, AFileThatCannotBeWrittenIsNamed) {
