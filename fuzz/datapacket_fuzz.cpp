@@ -1,5 +1,6 @@
 // Hostile datapacket files for the loader: it must either refuse them with an error or give fields
-// and rows that the engine's own writer turns into a document that loads back to the same content.
+// and rows that the engine's own writer either refuses (a field name no table file can carry) or
+// turns into a document that loads back to the same content.
 #include "catalogue/Datapacket.h"
 #include "catalogue/DatapacketReader.h"
 
@@ -51,7 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& row : content.rows)
         if (row.size() != content.fields.size()) __builtin_trap();
-    const qel::TDatapacketContent again = qel::fDatapacketParse(fWrittenBack(content), "again.xml");
+    std::string written;
+    try {
+        written = fWrittenBack(content);
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+    const qel::TDatapacketContent again = qel::fDatapacketParse(written, "again.xml");
     if (!fSameFields(content.fields, again.fields) || content.rows != again.rows) __builtin_trap();
     return 0;
 }

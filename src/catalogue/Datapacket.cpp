@@ -73,6 +73,7 @@ void pDatapacketBuild(TXmlDoc& doc, const std::vector<TFieldDef>& fields, xmlNod
     xmlNode* metadata = fChildAdd(datapacket, "METADATA");
     xmlNode* fieldsNode = fChildAdd(metadata, "FIELDS");
     for (const TFieldDef& field : fields) {
+        pFieldNameCheck(field.name);
         xmlNode* node = fChildAdd(fieldsNode, "FIELD");
         pAttributeSet(node, "attrname", field.name);
         pAttributeSet(node, "fieldtype", "string");
@@ -97,8 +98,10 @@ void pDatapacketAkt(TXmlDoc& doc, xmlNode*& datapacket, xmlNode*& rowdata) {
 
 void pRowAppend(xmlNode* rowdata, const std::vector<std::pair<std::string, std::string>>& values) {
     xmlNode* row = fChildAdd(rowdata, "ROW");
-    for (const auto& [name, value] : values)
+    for (const auto& [name, value] : values) {
+        pFieldNameCheck(name);
         pAttributeSet(row, name, fXmlSafe(value));
+    }
 }
 
 void pXmlDocSave(xmlDoc* doc, const std::string& path) {

@@ -74,9 +74,53 @@ TEST(DatapacketText, WritesTheSameBytesAsTheDocumentTree) {
         for (const std::vector<TFieldDef>* fields : {&fSchemaUpd(), &fSchemaAge()})
             EXPECT_EQ(fSavedAsText(*fields, rows), fSavedThroughTree(*fields, rows)) << name;
     }
-    const std::vector<TFieldDef> odd{{"N\xC3\xA1zov", 50}, {"a&b", 3}};
-    EXPECT_EQ(fSavedAsText(odd, {{{"N\xC3\xA1zov", "x"}}}),
-              fSavedThroughTree(odd, {{{"N\xC3\xA1zov", "x"}}}));
+    const std::vector<TFieldDef> slovak{{"N\xC3\xA1zov", 50}, {"_a-1.b", 3}};
+    EXPECT_EQ(fSavedAsText(slovak, {{{"N\xC3\xA1zov", "x"}, {"_a-1.b", "y"}}}),
+              fSavedThroughTree(slovak, {{{"N\xC3\xA1zov", "x"}, {"_a-1.b", "y"}}}));
+}
+
+// A row names each field as an attribute: a name that no attribute can carry, or that the code page
+// can only write as a character reference, would make a file no parser reads.
+TEST(DatapacketText, RefusesFieldNamesThatCannotBeReadBack) {
+    const struct {
+        std::string name;
+        std::string reason; // empty: accepted
+    } cases[] = {
+        {"Exa", ""},
+        {"Účtovníctvo", ""},
+        {"Ω", "windows-1250 lacks"},
+        {"a中", "windows-1250 lacks"},
+        {"a&b", "not a valid XML attribute name"},
+        {"a b", "not a valid XML attribute name"},
+        {"1a", "not a valid XML attribute name"},
+        {"x:y", "not a valid XML attribute name"},
+        {"", "not a valid XML attribute name"},
+        {"a\xFF", "not a valid XML attribute name"},
+        {std::string("a\0b", 3), "not a valid XML attribute name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string fieldError, attributeError;
+        try {
+            TDatapacketText text({{c.name, 5}});
+        } catch (const std::runtime_error& e) {
+            fieldError = e.what();
+        }
+        try {
+            TDatapacketText text(fSchemaIde());
+            text.pRowOpen();
+            text.pAttribute(c.name, "v");
+        } catch (const std::runtime_error& e) {
+            attributeError = e.what();
+        }
+        EXPECT_EQ(fieldError, attributeError);
+        if (c.reason.empty()) {
+            EXPECT_EQ(fieldError, "");
+        } else {
+            EXPECT_EQ(fieldError.rfind("The field name '", 0), 0u) << fieldError;
+            EXPECT_NE(fieldError.find(c.reason), std::string::npos) << fieldError;
+        }
+    }
 }
 
 // The table files are the program's own: whatever the writer puts into one, the reader loads. Both
