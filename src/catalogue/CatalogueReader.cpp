@@ -107,11 +107,62 @@ const char* fNodeKind(const xmlNode* node) {
     }
 }
 
+bool fIsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The encoding name of the XML declaration at the start of text; empty when there is none or the
+// declaration is too broken to tell (the parser then reports it).
+std::string_view fDeclaredEncoding(std::string_view text) {
+    constexpr std::string_view kOpen = "<?xml";
+    if (text.substr(0, kOpen.size()) != kOpen || text.size() <= kOpen.size() ||
+        !fIsXmlSpace(text[kOpen.size()]))
+        return {};
+    const std::size_t close = text.find("?>");
+    if (close == std::string_view::npos) return {};
+    const std::string_view declaration = text.substr(0, close);
+    for (std::size_t at = declaration.find("encoding"); at != std::string_view::npos;
+         at = declaration.find("encoding", at + 1)) {
+        if (!fIsXmlSpace(declaration[at - 1])) continue;
+        std::size_t i = at + std::string_view("encoding").size();
+        while (i < declaration.size() && fIsXmlSpace(declaration[i]))
+            ++i;
+        if (i >= declaration.size() || declaration[i] != '=') continue;
+        ++i;
+        while (i < declaration.size() && fIsXmlSpace(declaration[i]))
+            ++i;
+        if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return {};
+        const std::size_t end = declaration.find(declaration[i], i + 1);
+        return end == std::string_view::npos ? std::string_view() : declaration.substr(i + 1, end - i - 1);
+    }
+    return {};
+}
+
+bool fIsUtf8Name(std::string_view name) {
+    std::string lower;
+    for (char c : name)
+        lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower == "utf-8" || lower == "utf8";
+}
+
+// XML makes a byte-order mark that contradicts the declared encoding a fatal error. libxml2 lets the
+// declaration win over a UTF-8 mark and decodes the UTF-8 text as the named code page, garbled.
+void pByteOrderMarkCheck(std::string_view bytes) {
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kUtf8Mark.size()) != kUtf8Mark) return;
+    const std::string_view declared = fDeclaredEncoding(bytes.substr(kUtf8Mark.size()));
+    if (!declared.empty() && !fIsUtf8Name(declared))
+        throw std::runtime_error("Line 1: the document starts with a UTF-8 byte-order mark but its "
+                                 "declaration names the encoding " +
+                                 std::string(declared));
+}
+
 } // namespace
 
 TXmlDoc fXmlDocParse(std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         throw std::runtime_error("The document is too large to be read");
+    pByteOrderMarkCheck(bytes);
     pWindows1250Register();
     TFirstError first;
     TXmlDoc doc;

@@ -200,6 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      "Line 2, column",
                      {-1, -1, -1}},
+        TOutcomeCase{"Utf8MarkWithCodePage1250Declaration",
+                     "\xEF\xBB\xBF" +
+                         fCatalogue(kUpd + "<DATIDE><REC><Nam>Účtovníctvo</Nam></REC></DATIDE>" + kAge),
+                     false,
+                     {},
+                     "Line 1: the document starts with a UTF-8 byte-order mark but its declaration names "
+                     "the encoding windows-1250",
+                     {-1, -1, -1}},
         TOutcomeCase{"BrokenUtf8",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QEL><DATUPD>\xC3z</DATUPD></QEL>",
                      false,
@@ -388,6 +396,7 @@ TEST(CatalogueImport, ReadsTheEncodingTheDocumentNamesAndWritesCodePage1250) {
         {"windows-1250", test::fToWindows1250(decl1250 + body)},
         {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + body},
+        {"UTF-8 with BOM and declaration", "\xEF\xBB\xBF<?xml version='1.0' encoding = 'utf-8'?>" + body},
         {"UTF-16LE with BOM", fUtf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + body, false)},
         {"UTF-16BE with BOM", fUtf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + body, true)},
     };
