@@ -3,7 +3,7 @@
 #include "analysis/TableCloser.h"
 #include "analysis/TableLookups.h"
 #include "analysis/VersionRules.h"
-#include "catalogue/Datapacket.h"
+#include "catalogue/TableSchemas.h"
 #include "catalogue/DatapacketText.h"
 #include "catalogue/Table.h"
 

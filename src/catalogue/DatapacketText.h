@@ -1,6 +1,6 @@
 #pragma once
 // Writes a datapacket file row by row straight into its windows-1250 bytes, without building a
-// document tree first: the same bytes as pDatapacketBuild, pRowAppend and pXmlDocSave give, for a
+// document tree first: the same bytes as libxml2 saving the equivalent document tree gives, for a
 // fraction of the allocations (tens of thousands of rows are written on every refresh).
 #include "catalogue/Table.h"
 

@@ -1,7 +1,8 @@
 #include "catalogue/DatapacketText.h"
 
-#include "catalogue/Datapacket.h"
 #include "catalogue/DatapacketReader.h"
+#include "catalogue/TableSchemas.h"
+#include "support/DatapacketTree.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,10 @@ std::string fSavedThroughTree(const std::vector<TFieldDef>& fields, const std::v
     TXmlDoc doc;
     xmlNode* datapacket = nullptr;
     xmlNode* rowdata = nullptr;
-    pDatapacketBuild(doc, fields, datapacket, rowdata);
+    test::pDatapacketBuild(doc, fields, datapacket, rowdata);
     for (const TRowPairs& row : rows)
-        pRowAppend(rowdata, row);
-    pXmlDocSave(doc.get(), dir.folder() + "tree.xml");
+        test::pRowAppend(rowdata, row);
+    test::pXmlDocSave(doc.get(), dir.folder() + "tree.xml");
     return dir.read("tree.xml");
 }
 
@@ -39,6 +40,37 @@ std::string fSavedAsText(const std::vector<TFieldDef>& fields, const std::vector
     }
     text.pSave(dir.folder() + "text.xml");
     return dir.read("text.xml");
+}
+
+TEST(DatapacketText, EmptyIdeDocumentHasTheExactLayout) {
+    EXPECT_EQ(fSavedAsText(fSchemaIde(), {}),
+              "<?xml version=\"1.0\" encoding=\"windows-1250\" standalone=\"yes\"?>\n"
+              "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+              "<FIELD attrname=\"Age\" fieldtype=\"string\" width=\"3\"/>"
+              "<FIELD attrname=\"Ide\" fieldtype=\"string\" width=\"5\"/>"
+              "<FIELD attrname=\"Nam\" fieldtype=\"string\" width=\"50\"/>"
+              "<FIELD attrname=\"Exe\" fieldtype=\"string\" width=\"50\"/>"
+              "</FIELDS><PARAMS/></METADATA><ROWDATA/></DATAPACKET>\n");
+}
+
+TEST(DatapacketText, RowsAreEscapedAndEncodedInCodePage1250) {
+    const std::string saved = fSavedAsText(
+        fSchemaIde(), {{{"Age", "Rob"}, {"Ide", "14"}, {"Nam", "Účtovníctvo & <\"mzdy\">"}, {"Exe", "✓€"}}});
+    // Ú = 0xDA, č = 0xE8 in windows-1250; € = 0x80; the check mark has no byte there.
+    EXPECT_NE(saved.find("Nam=\"\xDA\xE8"
+                         "tovn\xED"
+                         "ctvo &amp; &lt;&quot;mzdy&quot;&gt;\""),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("Exe=\"&#10003;\x80\""), std::string::npos) << saved;
+}
+
+TEST(DatapacketText, ControlCharactersNeverBreakTheFile) {
+    const std::string saved = fSavedAsText(fSchemaUpd(), {{{"Age", "R\x01"
+                                                                   "b"},
+                                                           {"Fil", "a\xFF"}}});
+    EXPECT_NE(saved.find("Age=\"R&#65533;b\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Fil=\"a&#65533;\""), std::string::npos) << saved;
 }
 
 // Every character of the code page, and more than a conversion chunk of libxml2 (64 KiB) so that
