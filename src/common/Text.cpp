@@ -13,6 +13,25 @@ int fSequenceLength(unsigned char lead) {
     if (lead >= 0xF0 && lead <= 0xF4) return 4;
     return 0;
 }
+
+// The code point of the well-formed sequence at text[i], its length in size; kInvalid for a byte
+// that starts none (stray, cut, overlong, surrogate, beyond U+10FFFF).
+constexpr char32_t kInvalid = 0x110000;
+
+char32_t fCodePointAt(std::string_view text, std::size_t i, int& size) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size = fSequenceLength(lead);
+    if (size == 0 || i + size > text.size()) return kInvalid;
+    char32_t cp = size == 1 ? lead : lead & (0x7F >> size);
+    for (int k = 1; k < size; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return kInvalid;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    const bool overlong = (size == 3 && cp < 0x800) || (size == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kInvalid;
+    return cp;
+}
 } // namespace
 
 std::u32string fUtf8ToU32(std::string_view text) {
@@ -20,33 +39,22 @@ std::u32string fUtf8ToU32(std::string_view text) {
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int len = fSequenceLength(lead);
-        if (len == 0 || i + len > text.size()) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        char32_t cp = len == 1 ? lead : lead & (0x7F >> len);
-        bool valid = true;
-        for (int k = 1; k < len; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-        if (!valid || overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += len;
+        int size = 0;
+        const char32_t cp = fCodePointAt(text, i, size);
+        out.push_back(cp == kInvalid ? kReplacement : cp);
+        i += cp == kInvalid ? 1 : static_cast<std::size_t>(size);
     }
     return out;
+}
+
+bool fIsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        int size = 0;
+        if (fCodePointAt(text, i, size) == kInvalid) return false;
+        i += static_cast<std::size_t>(size);
+    }
+    return true;
 }
 
 std::string fU32ToUtf8(std::u32string_view text) {

@@ -11,6 +11,8 @@ namespace qel {
 std::u32string fUtf8ToU32(std::string_view text);
 std::string fU32ToUtf8(std::u32string_view text);
 std::size_t fCharCount(std::string_view text);
+// True when every byte belongs to a well-formed UTF-8 sequence.
+bool fIsUtf8(std::string_view text);
 
 // Removes leading and trailing blanks and control characters (every code point up to U+0020).
 std::string fTrim(std::string_view text);

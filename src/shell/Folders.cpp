@@ -40,7 +40,6 @@ TFolders fFoldersDetermine(const std::string& executablePath, const char* home) 
     folders.programFolder = fFolderWithSeparator(programFolder.string());
     folders.suiteRoot = fSuiteRootOf(fs::path(folders.programFolder).parent_path());
     folders.settingsFile = folders.programFolder + "qelupd.ini";
-    folders.menuSettingsFile = fSuitePath(folders.suiteRoot, "QEL\\MENU\\menu.ini");
     return folders;
 }
 
@@ -58,6 +57,16 @@ std::string fIgnoredAgendasRead(const TFolders& folders) {
     std::string list;
     pIniReadString(folders.settingsFile, "OPTIONS", "AktIgn", list);
     return list;
+}
+
+std::string fMenuSettingsFile(const TFolders& folders) {
+    return fSuitePath(folders.suiteRoot, "QEL\\MENU\\menu.ini");
+}
+
+std::string fQelZtuRead(const TFolders& folders) {
+    std::string value;
+    pIniReadString(fMenuSettingsFile(folders), "OPTIONS", "QelZtu", value);
+    return value;
 }
 
 } // namespace qel

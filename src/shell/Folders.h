@@ -5,10 +5,9 @@
 namespace qel {
 
 struct TFolders {
-    std::string programFolder;    // ends with the path separator
-    std::string suiteRoot;        // ends with the path separator
-    std::string settingsFile;     // programFolder + "qelupd.ini"
-    std::string menuSettingsFile; // suiteRoot + "QEL/MENU/menu.ini"
+    std::string programFolder; // ends with the path separator
+    std::string suiteRoot;     // ends with the path separator
+    std::string settingsFile;  // programFolder + "qelupd.ini"
 };
 
 // executablePath: full path of the running program. home: the value of QELUPD_HOME, or null/empty
@@ -27,5 +26,13 @@ std::string fSuitePath(const std::string& suiteRoot, const std::string& catalogu
 
 // The ignored-agenda list (AktIgn) read from the settings file.
 std::string fIgnoredAgendasRead(const TFolders& folders);
+
+// The menu settings file, suiteRoot + "QEL/MENU/menu.ini" in the letter case the suite has now. The
+// host suite may create or rename it while the program runs, so it is resolved at every read and
+// never kept.
+std::string fMenuSettingsFile(const TFolders& folders);
+
+// QelZtu from the menu settings file; empty when the file or the key is missing.
+std::string fQelZtuRead(const TFolders& folders);
 
 } // namespace qel

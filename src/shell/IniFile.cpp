@@ -1,6 +1,7 @@
 #include "shell/IniFile.h"
 
 #include "common/AtomicFile.h"
+#include "shell/IniEncoding.h"
 #include "shell/IniText.h"
 
 #include <filesystem>
@@ -12,8 +13,8 @@
 
 namespace qel {
 
-// Settings files are read as UTF-8 (a byte order mark is skipped) and written as UTF-8, keeping a
-// mark the file already has; a new file gets CRLF line endings, the form the suite's own files use.
+// A file is written back in the encoding it was read in (IniEncoding.h), with its own line endings;
+// a new file is UTF-8 with CRLF line endings, the form the suite's own files use.
 
 namespace {
 
@@ -35,7 +36,7 @@ void pIniReadString(const std::string& path, const std::string& section, const s
                     std::string& value) {
     value.clear();
     const auto content = fFileContent(path);
-    if (content) value = fIniTextValue(*content, section, key);
+    if (content) value = fIniTextValue(fIniDecode(*content).text, section, key);
 }
 
 bool fIniWriteString(const std::string& path, const std::string& section, const std::string& key,
@@ -43,9 +44,12 @@ bool fIniWriteString(const std::string& path, const std::string& section, const 
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     const auto content = exists ? fFileContent(path) : std::optional<std::string>(std::string());
-    // An existing file that cannot be read is never replaced: that would lose its other settings.
-    if (ec || !content) throw std::runtime_error("Unable to write to " + path);
-    pWriteFileAtomic(path, fIniTextWithValue(*content, section, key, value));
+    const TIniDecoded decoded = fIniDecode(content.value_or(std::string()));
+    // An existing file that cannot be read, or not read back unchanged, is never replaced: that
+    // would lose or alter its other settings.
+    if (ec || !content || !decoded.exact) throw std::runtime_error("Unable to write to " + path);
+    const std::string text = fIniTextWithValue(decoded.text, section, key, value);
+    pWriteFileAtomic(path, fIniEncode(text, decoded.encoding));
     return true;
 }
 

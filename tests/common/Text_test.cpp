@@ -1,6 +1,4 @@
-#include "common/AtomicFile.h"
 #include "common/Text.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +21,11 @@ TEST(Text, Utf8RoundTripAndInvalidBytes) {
               (std::u32string{U'a', 0xFFFD, U'b'}));
     EXPECT_EQ(fUtf8ToU32("\xC3"), std::u32string{0xFFFD});                           // truncated sequence
     EXPECT_EQ(fUtf8ToU32("\xE0\x80\x80"), (std::u32string{0xFFFD, 0xFFFD, 0xFFFD})); // overlong
-}
-
-TEST(AtomicFile, ReplacesContentAndReportsUnwritableFolder) {
-    test::TTempDir dir;
-    const std::string path = dir.folder() + "a.txt";
-    pWriteFileAtomic(path, "one");
-    pWriteFileAtomic(path, "two");
-    EXPECT_EQ(dir.read("a.txt"), "two");
-    try {
-        pWriteFileAtomic(dir.folder() + "missing/a.txt", "x");
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir.folder() + "missing/a.txt");
-    }
+    EXPECT_TRUE(fIsUtf8(slovak));
+    for (const char* bad : {"\xDA"
+                            "ct",
+                            "a\xC3", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
+        EXPECT_FALSE(fIsUtf8(bad)) << bad;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST(Folders, SuiteRootIsNearestDriveC) {
         EXPECT_EQ(f.programFolder, c.programFolder) << c.exe;
         EXPECT_EQ(f.suiteRoot, c.suiteRoot) << c.exe;
         EXPECT_EQ(f.settingsFile, c.programFolder + "qelupd.ini") << c.exe;
-        EXPECT_EQ(f.menuSettingsFile, c.suiteRoot + "QEL/MENU/menu.ini") << c.exe;
+        EXPECT_EQ(fMenuSettingsFile(f), c.suiteRoot + "QEL/MENU/menu.ini") << c.exe;
     }
 }
 
@@ -47,11 +47,19 @@ TEST(Folders, HomeNamesProgramFolder) {
     EXPECT_EQ(fFoldersDetermine("/usr/bin/qelupd", "").programFolder, "/usr/bin/");
 }
 
-TEST(Folders, MenuSettingsFileFollowsLetterCaseOfTheSuite) {
+TEST(Folders, MenuSettingsFileFollowsLetterCaseOfTheSuiteAtEachRead) {
     test::TTempDir dir;
-    dir.write("drive_c/qel/Menu/MENU.INI", "[OPTIONS]\r\nQelZtu=1\r\n");
     const TFolders f = fFoldersDetermine(dir.folder() + "drive_c/qel/akt/qelupd", nullptr);
-    EXPECT_EQ(f.menuSettingsFile, dir.folder() + "drive_c/qel/Menu/MENU.INI");
+    EXPECT_EQ(fQelZtuRead(f), ""); // no menu settings yet
+    // The host suite creates its settings after the program has started, in a letter case of its own.
+    dir.write("drive_c/qel/Menu/MENU.INI", "[OPTIONS]\r\nQelZtu=1\r\n");
+    EXPECT_EQ(fMenuSettingsFile(f), dir.folder() + "drive_c/qel/Menu/MENU.INI");
+    EXPECT_EQ(fQelZtuRead(f), "1");
+    // ...and renames it later.
+    fs::rename(dir.path() / "drive_c/qel/Menu", dir.path() / "drive_c/qel/menu");
+    fs::rename(dir.path() / "drive_c/qel/menu/MENU.INI", dir.path() / "drive_c/qel/menu/Menu.ini");
+    dir.write("drive_c/qel/menu/Menu.ini", "[options]\nqelztu=0\n");
+    EXPECT_EQ(fQelZtuRead(f), "0");
 }
 
 struct TSuitePathCase {
