@@ -1,6 +1,6 @@
 #include "analysis/UpdateList.h"
 
-#include "catalogue/Datapacket.h"
+#include "catalogue/TableSchemas.h"
 #include "support/RecordingMessages.h"
 #include "support/TableFiles.h"
 #include "support/TempDir.h"

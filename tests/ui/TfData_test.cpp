@@ -1,6 +1,6 @@
 #include "ui/TfData.h"
 
-#include "catalogue/Datapacket.h"
+#include "catalogue/TableSchemas.h"
 #include "support/TableFiles.h"
 #include "support/TempDir.h"
 
