@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<!DOCTYPE DATAPACKET [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>" + kGoodHead +
                        "<ROWDATA><ROW Age=\"&e;\"/></ROWDATA></DATAPACKET>",
                    {"dat_x.xml"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(DatapacketReader, MissingFileIsNamed) {
     try {
