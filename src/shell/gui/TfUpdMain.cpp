@@ -2,8 +2,11 @@
 
 #include "common/gui/MessageDlg.h"
 #include "platform/Debugger.h"
+#include "shell/OptionValues.h"
 #include "shell/OwnVersion.h"
 #include "shell/gui/TfUpdMainUi.h"
+#include "sysinfo/LinuxComputerInfo.h"
+#include "sysinfo/gui/ScreenSource.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
@@ -26,8 +29,8 @@ constexpr TPage kAllPages[] = {TPage::Akt1, TPage::Akt2, TPage::Age, TPage::Ide,
 
 } // namespace
 
-TfUpdMain::TfUpdMain(TfData& data, bool hiddenRun, QWidget* parent)
-    : QWidget(parent), data_(data), hiddenRun_(hiddenRun) {
+TfUpdMain::TfUpdMain(TfData& dataModule, bool hiddenRun, QWidget* parent)
+    : QWidget(parent), data_(dataModule), hiddenRun_(hiddenRun) {
     // The name later starts look for; the single-instance server finds this window for them.
     setObjectName(QStringLiteral("TfUpdMain"));
     pMainWindowBuild(*this, data_);
@@ -74,6 +77,8 @@ void TfUpdMain::FormCreate() {
 
     folders = fFoldersDetermine(fExecutablePath(), std::getenv("QELUPD_HOME"));
     AktIgn = fIgnoredAgendasRead(folders);
+    webSettings = fWebSettingsRead(folders.settingsFile);
+    pOrganisationRead(folders.settingsFile, OrgIde, OrgNam);
     // The process's number and date formats are fixed by the program entry, before any window.
     data_.pDataSetIntro(folders.programFolder, AktIgn);
 }
@@ -101,7 +106,15 @@ void TfUpdMain::FormShow() {
     if (hiddenRun_) FormActivate();
 }
 
-void TfUpdMain::pComputerInfoGather() {}
+void TfUpdMain::pComputerInfoGather() {
+    const TLinuxComputerInfo system;
+    computerInfo.Com = system.fComputerName();
+    computerInfo.Win = system.fWindowsVersion();
+    computerInfo.Res = fScreenResolutions(*this);
+    computerInfo.Cpu = system.fProcessorInfo();
+    computerInfo.Ram = system.fMemorySize();
+    computerInfo.Raf = system.fRamInfo();
+}
 
 void TfUpdMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);

@@ -5,6 +5,8 @@
 #include "shell/gui/TfUpdMain.h"
 #include "support/SuiteLayout.h"
 #include "support/gui/BoxAnswer.h"
+#include "sysinfo/LinuxComputerInfo.h"
+#include "sysinfo/gui/ScreenSource.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
@@ -64,10 +66,12 @@ class TfUpdMainTest : public QObject {
     void failedRefreshClosesWithoutTheQuestion();
     void successfulRefreshSetsCaptionsCountersAndColumns();
     void ignoredAgendasNameTheLabel();
+    void optionsGiveOrganisationAndWebSettings();
     void longIgnoredListKeepsTheWindowSize();
     void statusPanelWidthsFollowTheWindow();
     void firstStatusPanelNamesTheVersion();
     void hiddenRunRefreshesAndEndsUnasked();
+    void computerInfoInInteractiveRunOnly();
 };
 
 void TfUpdMainTest::escapeAsksAndNoKeepsTheWindow() {
@@ -100,6 +104,18 @@ void TfUpdMainTest::escapeAndYesCloses() {
     w.window->bbKoniec->click();
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(!w.window->isVisible());
+}
+
+void TfUpdMainTest::optionsGiveOrganisationAndWebSettings() {
+    TSuite suite;
+    suite.pLayOut(kAgendas);
+    suite.dir.write("drive_c/QEL/UPD/qelupd.ini", "[OPTIONS]\nIco=31415926\nObc=Mesto Žilina\n"
+                                                  "WebBase=https://www.qel.sk/upd/\nOdoKey=k\n");
+    TWindowOnSuite w(suite);
+    QCOMPARE(w.window->OrgIde, std::string("31415926"));
+    QCOMPARE(w.window->OrgNam, std::string("Mesto Žilina"));
+    QCOMPARE(w.window->webSettings.WebBase, std::string("https://www.qel.sk/upd/"));
+    QCOMPARE(w.window->webSettings.OdoKey, std::string("k"));
 }
 
 void TfUpdMainTest::failedRefreshClosesWithoutTheQuestion() {
@@ -250,6 +266,30 @@ void TfUpdMainTest::hiddenRunRefreshesAndEndsUnasked() {
     QCOMPARE(suite.aktCount(), std::string("1"));
     QVERIFY(!w.window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!w.window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+void TfUpdMainTest::computerInfoInInteractiveRunOnly() {
+    TSuite suite;
+    suite.pLayOut(kAgendas);
+    {
+        TWindowOnSuite w(suite);
+        QVERIFY(w.fShowAndWait());
+        const TfUpdMain::TComputerTexts& info = w.window->computerInfo;
+        const TLinuxComputerInfo system;
+        QCOMPARE(info.Com, system.fComputerName());
+        QCOMPARE(info.Win, system.fWindowsVersion());
+        QCOMPARE(info.Res, fScreenResolutions(*w.window));
+        QVERIFY(!info.Res.empty());
+        QCOMPARE(info.Cpu, system.fProcessorInfo());
+        QCOMPARE(info.Ram, system.fMemorySize());
+        QCOMPARE(info.Raf, system.fRamInfo());
+    }
+    TWindowOnSuite hidden(suite, true);
+    hidden.window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(hidden.window->fShown(), 10000);
+    const TfUpdMain::TComputerTexts& info = hidden.window->computerInfo;
+    for (const std::string* text : {&info.Com, &info.Win, &info.Res, &info.Cpu, &info.Ram, &info.Raf})
+        QVERIFY(text->empty());
 }
 
 QTEST_MAIN(TfUpdMainTest)

@@ -1,0 +1,255 @@
+#include "platform/HttpsClient.h"
+
+#include "platform/PartFile.h"
+#include "platform/UrlPath.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include <curl/curl.h>
+
+namespace qel {
+
+THttpsLimits fReportLimits() {
+    THttpsLimits limits;
+    limits.total = std::chrono::seconds(30);
+    return limits;
+}
+
+namespace {
+
+constexpr const char* kCancelled = "The request was cancelled";
+
+void pCurlStart() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            throw std::runtime_error("The HTTPS library cannot be initialised");
+    });
+}
+
+// What one request collects while libcurl runs it.
+struct TTransfer {
+    explicit TTransfer(const THttpsRequest& r) : request(r) {}
+    const THttpsRequest& request;
+    CURL* easy = nullptr;
+    THttpsResponse response;
+    std::optional<TPartFile> part;
+    std::int64_t responseHeaderBytes = 0;
+    bool headersEnded = false; // the blank line after the last response's headers arrived
+    std::string capError;      // a cap of this client was exceeded
+    std::exception_ptr thrown; // from a callback of the caller or from the part file
+};
+
+long fStatusSoFar(CURL* easy) {
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+// libcurl is C: nothing may be thrown through it, so an exception is kept and the transfer ended
+// by returning a count other than the one received.
+std::size_t fOnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<TTransfer*>(user);
+    const std::size_t bytes = size * count;
+    try {
+        std::string_view line(data, bytes);
+        if (line.starts_with("HTTP/")) { // the next response of a redirect chain (or after a 100)
+            t.response.headerLines.clear();
+            t.responseHeaderBytes = 0;
+            t.headersEnded = false;
+        }
+        t.responseHeaderBytes += static_cast<std::int64_t>(bytes);
+        if (t.responseHeaderBytes > t.request.headerCap) {
+            t.capError =
+                "The server sent more than " + std::to_string(t.request.headerCap) + " bytes of headers";
+            return 0;
+        }
+        if (line.ends_with('\n')) line.remove_suffix(1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        t.response.bytesRead += static_cast<std::int64_t>(bytes);
+        if (line.empty()) {
+            t.headersEnded = true;
+        } else {
+            t.response.headerLines.emplace_back(line);
+            if (t.request.onHeaderLine) t.request.onHeaderLine(line);
+        }
+        if (t.request.onBlockRead)
+            t.request.onBlockRead(static_cast<std::int64_t>(bytes), t.response.bytesRead);
+        return bytes;
+    } catch (...) {
+        t.thrown = std::current_exception();
+        return 0;
+    }
+}
+
+std::size_t fOnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<TTransfer*>(user);
+    const std::size_t bytes = size * count;
+    try {
+        const std::string_view block(data, bytes);
+        t.response.bodyBytes += static_cast<std::int64_t>(bytes);
+        t.response.bytesRead += static_cast<std::int64_t>(bytes);
+        if (t.part) {
+            // Only a body that may become the file is written; an error page is not the package.
+            if (const long status = fStatusSoFar(t.easy); status >= 100 && status <= 299)
+                t.part->pWrite(block);
+        } else {
+            if (t.response.bodyBytes > t.request.memoryCap) {
+                t.capError = "The answer is larger than " + std::to_string(t.request.memoryCap) + " bytes";
+                return 0;
+            }
+            t.response.body.append(block);
+        }
+        if (t.request.onBlockRead)
+            t.request.onBlockRead(static_cast<std::int64_t>(bytes), t.response.bytesRead);
+        return bytes;
+    } catch (...) {
+        t.thrown = std::current_exception();
+        return 0;
+    }
+}
+
+template <typename T, auto Free> using TOwned = std::unique_ptr<T, decltype([](T* p) { Free(p); })>;
+
+std::string fSystemBundle(CURL* easy) {
+    char* path = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_CAINFO, &path);
+    return path ? path : "";
+}
+
+} // namespace
+
+THttpsClient::THttpsClient(THttpsTrust trust) : trust_(std::move(trust)) {}
+
+THttpsClient::~THttpsClient() = default;
+
+void THttpsClient::pCancel() {
+    cancelled_ = true;
+    const std::lock_guard lock(runningMutex_);
+    if (running_) curl_multi_wakeup(static_cast<CURLM*>(running_));
+}
+
+THttpsResponse THttpsClient::fSend(const THttpsRequest& request) {
+    TTransfer t(request);
+    if (cancelled_) {
+        t.response.cancelled = true;
+        t.response.error = kCancelled;
+        return t.response;
+    }
+    pCurlStart();
+    const TOwned<CURL, curl_easy_cleanup> easy(curl_easy_init());
+    const TOwned<CURLM, curl_multi_cleanup> multi(curl_multi_init());
+    if (!easy || !multi) throw std::runtime_error("The HTTPS library cannot start a request");
+    t.easy = easy.get();
+
+    if (!trust_.caFile.empty()) {
+        const std::string system =
+            trust_.systemBundle.empty() ? fSystemBundle(easy.get()) : trust_.systemBundle;
+        const std::string authorities = fTrustedAuthorities(system, trust_.caFile);
+        curl_blob blob{const_cast<char*>(authorities.data()), authorities.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(easy.get(), CURLOPT_CAINFO_BLOB, &blob);
+    } else if (!trust_.systemBundle.empty()) {
+        curl_easy_setopt(easy.get(), CURLOPT_CAINFO, trust_.systemBundle.c_str());
+    }
+    if (!trust_.systemBundle.empty()) curl_easy_setopt(easy.get(), CURLOPT_CAPATH, nullptr);
+    if (!request.dest.empty()) t.part.emplace(request.dest);
+
+    const std::string url = fUrlPathEncoded(request.url);
+    char errorText[CURL_ERROR_SIZE] = {};
+    CURL* e = easy.get();
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    // libcurl would offer HTTP/2, whose header names arrive in lower case.
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    const bool follow = request.redirects == THttpsRedirects::UpToFive;
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, follow ? 5L : 0L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connect.count()));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, request.limits.lowSpeedBytes);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.lowSpeedTime.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.limits.total.count()));
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &fOnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &fOnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+
+    TOwned<curl_slist, curl_slist_free_all> headers;
+    if (request.method == THttpsMethod::Post) {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
+        // No "Expect: 100-continue": the body is small and the wait for the go-ahead only slows it.
+        curl_slist* list = curl_slist_append(nullptr, "Expect:");
+        if (list && !request.contentType.empty())
+            list = curl_slist_append(list, ("Content-Type: " + request.contentType).c_str());
+        if (!list) throw std::runtime_error("Out of memory while preparing a request");
+        headers.reset(list);
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    }
+
+    const std::optional<int> result = fRun(multi.get(), e);
+    const long status = fStatusSoFar(e);
+    t.response.status = status == 0 ? 500 : static_cast<int>(status);
+    if (t.thrown) std::rethrow_exception(t.thrown);
+    if (!result) {
+        t.response.cancelled = true;
+        t.response.error = kCancelled;
+    } else if (*result != CURLE_OK) {
+        t.response.error = !t.capError.empty() ? t.capError
+                           : *errorText        ? errorText
+                                               : curl_easy_strerror(static_cast<CURLcode>(*result));
+    } else if (!t.headersEnded) {
+        // libcurl takes a connection closed inside the headers for an answer without a body.
+        t.response.error = "The answer broke off in its headers";
+    } else {
+        t.response.complete = true;
+        if (t.part && t.response.status >= 100 && t.response.status <= 299) t.part->pCommit();
+    }
+    return t.response;
+}
+
+std::optional<int> THttpsClient::fRun(void* multiHandle, void* easyHandle) {
+    auto* multi = static_cast<CURLM*>(multiHandle);
+    auto* easy = static_cast<CURL*>(easyHandle);
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    {
+        const std::lock_guard lock(runningMutex_);
+        running_ = multi;
+    }
+    std::optional<int> result;
+    for (;;) {
+        int active = 0;
+        if (cancelled_) break;
+        if (curl_multi_perform(multi, &active) != CURLM_OK) {
+            result = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        if (active == 0) {
+            int left = 0;
+            const CURLMsg* message = curl_multi_info_read(multi, &left);
+            result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
+            break;
+        }
+        // Returns when libcurl has work, after its own time-outs, or when pCancel wakes it.
+        if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            result = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+    }
+    {
+        const std::lock_guard lock(runningMutex_);
+        running_ = nullptr;
+    }
+    curl_multi_remove_handle(multi, easy);
+    return result;
+}
+
+} // namespace qel

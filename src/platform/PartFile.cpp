@@ -1,0 +1,45 @@
+#include "platform/PartFile.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qel {
+
+TPartFile::TPartFile(std::string dest) : dest_(std::move(dest)), part_(dest_ + ".part") {
+    fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw std::runtime_error("Unable to write to " + part_);
+}
+
+TPartFile::~TPartFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(part_.c_str());
+}
+
+void TPartFile::pFail() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    ::unlink(part_.c_str());
+    throw std::runtime_error("Unable to write to " + part_);
+}
+
+void TPartFile::pWrite(std::string_view bytes) {
+    if (fd_ < 0) pFail();
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n <= 0) pFail();
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void TPartFile::pCommit() {
+    if (fd_ < 0 || ::fsync(fd_) != 0) pFail();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || std::rename(part_.c_str(), dest_.c_str()) != 0) pFail();
+    committed_ = true;
+}
+
+} // namespace qel
