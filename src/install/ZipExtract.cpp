@@ -12,10 +12,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace qel {
@@ -116,8 +116,9 @@ void pCreateFolders(const std::string& path) {
     if (ec) throw TUnpackError("Unable to create the folder " + path + ": " + ec.message());
 }
 
+// The unpacking runs on a worker thread: std::strerror is not safe there.
 std::string fSystemError(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
+    return what + " " + path + ": " + std::generic_category().message(errno);
 }
 
 // A new file beside the entry's place, created by this unpacking (never one found there).

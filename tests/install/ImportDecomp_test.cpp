@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "ROB-A14016/SETUP.EXE", "windows"},
         TSetupCase{"FlippedByte", "flipped-byte.zip", "Rob", TImportDecompCode::ArchiveFailed, "", ""},
         TSetupCase{"Truncated", "truncated.zip", "Rob", TImportDecompCode::ArchiveFailed, "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ImportDecomp, AWindowsPackageWithBackslashesAndNoUnixModes) {
     test::TTempDir dir;

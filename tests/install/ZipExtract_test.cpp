@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       THostileCase{"WriteThroughALink",
                                    {fZipSymlink("link", ".."), fZipFile("link/evil", "x")},
                                    "symbolic link"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ZipExtractTest, NamesInCodePage852AndFlaggedUtf8BothLandAsUtf8) {
     // "účtovníctvo" in code page 852 without the flag, "účet" in UTF-8 with it; the same UTF-8
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ZipEntryPathTest,
                                            TPathCase{"DriveRelative", "c:evil", false, "", false},
                                            TPathCase{"ColonLater", "ab:c/d", true, "ab:c/d", false},
                                            TPathCase{"TheFolderItself", "./", true, "", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace qel
