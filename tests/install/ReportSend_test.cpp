@@ -1,6 +1,5 @@
 // Sending the report to a server made for the test run: what arrives, what each answer makes of
 // yOdoRes, and what happens when reports are not allowed or the settings are missing.
-#include "install/ReportBody.h"
 #include "install/ReportSend.h"
 #include "support/HttpsTestServer.h"
 #include "support/RawTlsServer.h"
@@ -12,9 +11,11 @@
 
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace qel {
 namespace {
