@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      "Detected an entity reference loop",
                      {-1, -1, -1}}),
-    [](const testing::TestParamInfo<TOutcomeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TOutcomeCase>& param) { return std::string(param.param.name); });
 
 TEST(CatalogueImport, OnlyTheExactTextOneOfTheFirstSrvInfOdoAllowsReports) {
     const std::string sections = kUpd + kIde + kAge;

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<!DOCTYPE DATAPACKET [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>" + kGoodHead +
                        "<ROWDATA><ROW Age=\"&e;\"/></ROWDATA></DATAPACKET>",
                    {"dat_x.xml"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A table read short would be written back short when the table is closed: out of memory at any
 // point either fails the read or reads every row.

@@ -29,8 +29,8 @@ constexpr TPage kAllPages[] = {TPage::Akt1, TPage::Akt2, TPage::Age, TPage::Ide,
 
 } // namespace
 
-TfUpdMain::TfUpdMain(TfData& data, bool hiddenRun, QWidget* parent)
-    : QWidget(parent), data_(data), hiddenRun_(hiddenRun) {
+TfUpdMain::TfUpdMain(TfData& dataModule, bool hiddenRun, QWidget* parent)
+    : QWidget(parent), data_(dataModule), hiddenRun_(hiddenRun) {
     // The name later starts look for; the single-instance server finds this window for them.
     setObjectName(QStringLiteral("TfUpdMain"));
     pMainWindowBuild(*this, data_);

@@ -25,7 +25,7 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     Q_OBJECT
   public:
     // hiddenRun: a non-empty first argument; the window is then 1 x 1 pixel and closes by itself.
-    TfUpdMain(TfData& data, bool hiddenRun, QWidget* parent = nullptr);
+    TfUpdMain(TfData& dataModule, bool hiddenRun, QWidget* parent = nullptr);
     ~TfUpdMain() override;
 
     // Closing flag: set by a failed refresh; the window then closes at its next repaint, unasked.
