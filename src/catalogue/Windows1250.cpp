@@ -202,6 +202,47 @@ void pWindows1250Append(std::string& out, std::string_view utf8) {
     out.resize(written);
 }
 
+std::string fWindows1250Decode(std::string_view bytes) {
+    constexpr unsigned char kC1Lead = 0xC2;  // UTF-8 lead byte of U+0080..U+00BF
+    std::string out(bytes.size() * 3, '\0'); // no byte takes more than three in UTF-8
+    std::size_t written = 0;
+    while (!bytes.empty()) {
+        int inlen = static_cast<int>(bytes.size());
+        int outlen = static_cast<int>(out.size() - written);
+        const int result = fWindows1250ToUtf8(reinterpret_cast<unsigned char*>(out.data() + written), &outlen,
+                                              reinterpret_cast<const unsigned char*>(bytes.data()), &inlen);
+        written += static_cast<std::size_t>(outlen);
+        bytes.remove_prefix(static_cast<std::size_t>(inlen));
+        if (result != -2) continue;
+        out[written++] = static_cast<char>(kC1Lead);
+        out[written++] = bytes.front();
+        bytes.remove_prefix(1);
+    }
+    out.resize(written);
+    return out;
+}
+
+std::string fWindows1250Encode(std::string_view utf8, char substitute) {
+    std::string out(utf8.size(), '\0'); // never longer in the code page
+    std::size_t written = 0;
+    while (!utf8.empty()) {
+        int outlen = static_cast<int>(out.size() - written);
+        int inlen = static_cast<int>(utf8.size());
+        const int result = fUtf8ToWindows1250(reinterpret_cast<unsigned char*>(out.data() + written), &outlen,
+                                              reinterpret_cast<const unsigned char*>(utf8.data()), &inlen);
+        written += static_cast<std::size_t>(outlen);
+        utf8.remove_prefix(static_cast<std::size_t>(inlen));
+        if (result >= 0) continue;
+        // A whole character is replaced; a byte that starts none, or a cut sequence, byte by byte.
+        const int size =
+            fCharacterAt(utf8) == kNotUtf8 ? 1 : fSequenceSize(static_cast<unsigned char>(utf8[0]));
+        out[written++] = substitute;
+        utf8.remove_prefix(static_cast<std::size_t>(size));
+    }
+    out.resize(written);
+    return out;
+}
+
 void pWindows1250Register() {
     // libxml2 keeps the handler for the life of the process and looks registered handlers up
     // before iconv; the function-local static makes the one registration thread-safe.

@@ -21,6 +21,14 @@ int fUtf8ToWindows1250(unsigned char* out, int* outlen, const unsigned char* in,
 // text that is not UTF-8.
 void pWindows1250Append(std::string& out, std::string_view utf8);
 
+// Bytes of the code page as the system reads them: an unassigned byte becomes the C1 control of the
+// same number, so no byte is lost.
+std::string fWindows1250Decode(std::string_view bytes);
+
+// UTF-8 text in the code page for a receiver that reads nothing else: a character the code page
+// lacks, and a byte that is not UTF-8, becomes substitute.
+std::string fWindows1250Encode(std::string_view utf8, char substitute);
+
 // Makes libxml2 use the functions above for the encoding name "windows-1250" (in any letter case)
 // from now on, for reading and writing. Idempotent and thread-safe; call before parsing or saving.
 void pWindows1250Register();

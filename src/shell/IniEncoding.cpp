@@ -13,25 +13,6 @@ namespace {
 // the same number, so that any 8-bit file reads and writes back byte for byte.
 constexpr unsigned char kC1Lead = 0xC2;
 
-std::string fFromWindows1250(std::string_view bytes) {
-    std::string out(bytes.size() * 3, '\0'); // no byte takes more than three in UTF-8
-    std::size_t written = 0;
-    while (!bytes.empty()) {
-        int inlen = static_cast<int>(bytes.size());
-        int outlen = static_cast<int>(out.size() - written);
-        const int result = fWindows1250ToUtf8(reinterpret_cast<unsigned char*>(out.data() + written), &outlen,
-                                              reinterpret_cast<const unsigned char*>(bytes.data()), &inlen);
-        written += static_cast<std::size_t>(outlen);
-        bytes.remove_prefix(static_cast<std::size_t>(inlen));
-        if (result != -2) continue;
-        out[written++] = static_cast<char>(kC1Lead);
-        out[written++] = bytes.front();
-        bytes.remove_prefix(1);
-    }
-    out.resize(written);
-    return out;
-}
-
 // Nothing when the text holds a character the code page lacks.
 std::optional<std::string> fToWindows1250(std::string_view utf8) {
     std::string out(utf8.size(), '\0'); // never longer in the code page
@@ -115,7 +96,7 @@ TIniDecoded fIniDecode(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE")) return fFromUtf16(bytes, TIniEncoding::utf16le);
     if (bytes.starts_with("\xFE\xFF")) return fFromUtf16(bytes, TIniEncoding::utf16be);
     if (fIsUtf8(bytes)) return {TIniEncoding::utf8, std::string(bytes), true};
-    return {TIniEncoding::windows1250, fFromWindows1250(bytes), true};
+    return {TIniEncoding::windows1250, fWindows1250Decode(bytes), true};
 }
 
 std::string fIniEncode(std::string_view text, TIniEncoding encoding) {

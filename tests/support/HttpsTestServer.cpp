@@ -100,14 +100,15 @@ void THttpsTestServer::pServe(const std::string& path, int status, const std::st
 
 void THttpsTestServer::pServeCutOff(const std::string& path, std::int64_t announced,
                                     const std::string& sent) {
-    server_.Get(fPattern(path), fRecording([=](const httplib::Request&, httplib::Response& response) {
-                    response.set_content_provider(static_cast<std::size_t>(announced),
-                                                  "application/octet-stream",
-                                                  [sent](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                                      sink.write(sent.data(), sent.size());
-                                                      return false; // the connection ends here
-                                                  });
-                }));
+    const auto handler = fRecording([=](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(static_cast<std::size_t>(announced), "application/octet-stream",
+                                      [sent](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                          sink.write(sent.data(), sent.size());
+                                          return false; // the connection ends here
+                                      });
+    });
+    server_.Get(fPattern(path), handler);
+    server_.Post(fPattern(path), handler);
 }
 
 void THttpsTestServer::pServeDribble(const std::string& path, const std::string& chunk,

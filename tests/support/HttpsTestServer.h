@@ -53,7 +53,7 @@ class THttpsTestServer {
     // A header list without a size header gets "Content-Length" added in the WithLength form.
     void pServe(const std::string& path, int status, const std::string& body, const THeaderList& headers = {},
                 TBodyForm form = TBodyForm::WithLength);
-    // Announces announced bytes, sends sent, then closes the connection.
+    // GET and POST of path: announces announced bytes, sends sent, then closes the connection.
     void pServeCutOff(const std::string& path, std::int64_t announced, const std::string& sent);
     // Sends chunk every interval, times times (forever when times is 0), in chunked form.
     void pServeDribble(const std::string& path, const std::string& chunk, std::chrono::milliseconds interval,
