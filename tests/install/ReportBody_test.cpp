@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFragmentCase{"scrambled_value_past_one_line", [](auto& in) { in.Com = std::string(58, 'x'); },
                       "&Com=M09bCAlBIgAzT1sICUEiADNPWwgJQSIAM09bCAlBIgAzT1sICUEiADNPWwgJQSIAM09bCAlBIgAz"
                       "\r\nTw==&Age="}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct TLinesCase {
     const char* name;
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrLfLines,
                                          TLinesCase{"lf_cr_is_two_breaks", "a\n\rb", "a\r\n\r\nb\r\n"},
                                          TLinesCase{"cr_cr_lf_is_two_breaks", "a\r\r\nb", "a\r\n\r\nb\r\n"},
                                          TLinesCase{"only_a_break", "\n", "\r\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace qel

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TAnswerCase{"empty_answer", 200, "", " "},
                     // Read in windows-1250, the code page the server writes.
                     TAnswerCase{"answer_in_windows_1250", 200, "Chyba: k\xBE\xFA\xE8", " Chyba: kľúč"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ReportSendTest, ClosedPortGivesChyba500) {
     int port = 0;
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                           s.ScrambleKey.clear();
                       },
                       {"WebBase", "ScrambleKey"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace qel
