@@ -1,5 +1,6 @@
 #include "install/NotesDocument.h"
 #include "install/NotesSections.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -252,32 +253,31 @@ TEST(VerdictNumber, DecimalOrZero) {
     EXPECT_EQ(fVerdictNumber("99999999999"), 0);
 }
 
-// Two pages in the maker's markup: sections among navigation, scripts and nested wrappers.
+// Two pages in the maker's markup: sections among navigation, scripts and nested wrappers; the
+// older page in windows-1250.
 TEST(DocumentWalk, TakesTheSectionsOfBothPagesInDocumentOrder) {
-    const std::string page = R"(<!DOCTYPE html><html><head><title>Robot</title>
-<script>document.write("<div id='v14015' class='section mcb-section mcb-section'>fake</div>");</script></head>
-<body><div id="Wrapper"><div id="Header"><div id="vNew" class="section mcb-section mcb-section">new</div></div>
-<div id="Content"><div class="content_wrapper">
-<div id="v14016" class="section mcb-section mcb-section   full-width"><h2>14.0.1.6</h2></div>
-<div id="v14015" class="section mcb-section mcb-section"><div class="wrap"><h2>14.0.1.5</h2><p>⦁ one<p>two</div></div>
-<div id="v14014" class="section mcb-section mcb-section"><h2>14.0.1.4</h2><a href="#v14013" target="_blank">see</a></div>
-</div></div></div><script>var x = 1;</script></body></html>)";
-    const std::string older = R"(<html><body><div class="content_wrapper">
-<div id="v14013" class="section mcb-section mcb-section"><h2>14.0.1.3</h2></div>
-<div id="v14012" class="section mcb-section mcb-section"><h2>14.0.1.2</h2></div>
-</div></body></html>)";
     const TNotesValues values = fValues();
     std::vector<std::string> buffer;
     TSectionWalk current(values, 0, buffer);
-    current.pDocumentWalk(TNotesDocument::fParse(page, ""));
+    current.pDocumentWalk(
+        TNotesDocument::fParse(test::fReadFile(test::fFixturePath("notes/current.html")), ""));
     ASSERT_EQ(fNextAfterCurrentPage(values, current, buffer.size()), TNotesNext::OlderPage);
     TSectionWalk old(values, 1, buffer);
-    old.pDocumentWalk(TNotesDocument::fParse(older, ""));
+    const TNotesDocument older =
+        TNotesDocument::fParse(test::fReadFile(test::fFixturePath("notes/older.html")), "");
+    EXPECT_EQ(older.fEncoding(), "windows-1250");
+    old.pDocumentWalk(older);
     EXPECT_EQ(buffer, (std::vector<std::string>{
-                          "<div class=\"wrap\"><h2>14.0.1.5</h2><p>⦁ one</p><p>two</p></div>",
-                          "<h2>14.0.1.4</h2><a href=\"https://qel.test/rob/akt/#v14013\">see</a>",
-                          "<h2>14.0.1.3</h2>",
+                          "<div class=\"section_wrapper mcb-section-inner\"><div class=\"wrap mcb-wrap one\">"
+                          "<h2>Verzia 14.0.1.5</h2><p>⦁ Úprava výpočtu</p><p>⦁ Oprava tlače</p></div></div>",
+                          "<div class=\"section_wrapper\"><h2>Verzia 14.0.1.4</h2><p>Pozri <a "
+                          "href=\"https://qel.test/rob/akt/#v14013\">staršie zmeny</a> a <a "
+                          "href=\"/files/navod.PDF\">návod</a>."
+                          "</p></div>",
+                          "<div class=\"section_wrapper\"><h2>Verzia 14.0.1.3 – "
+                          "úprava</h2><ul><li>Mzdy</li><li>Sklad</li></ul></div>",
                       }));
+    EXPECT_EQ(current.fLastShownVersion(), "14014");
     EXPECT_EQ(old.fLastShownVersion(), "14013");
     EXPECT_EQ(old.fLastSeenVersion(), "14012");
 }
