@@ -1,7 +1,7 @@
 // The table engine on a 50,000-row update list: opening, filtering, sorting, repeated Locate on
 // one field list (as the refresh's lookups do) and the write-back of a changed table.
-#include "catalogue/Datapacket.h"
 #include "catalogue/Table.h"
+#include "support/DatapacketTree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +37,7 @@ class TBenchFile {
         qel::TXmlDoc doc;
         xmlNode* datapacket = nullptr;
         xmlNode* rowdata = nullptr;
-        qel::pDatapacketAkt(doc, datapacket, rowdata);
+        qel::test::pDatapacketAkt(doc, datapacket, rowdata);
         static const char* codes[] = {"0", "10", "20", "29", "30", "31", "40"};
         for (int i = 0; i < kRows; ++i) {
             const std::string age = "A" + std::to_string(100 + i % 500).substr(1);
@@ -46,19 +46,19 @@ class TBenchFile {
             const std::string dat = std::to_string(2000 + random() % 25) + "-" +
                                     std::to_string(10 + random() % 3) + "-" +
                                     std::to_string(10 + random() % 19);
-            qel::pRowAppend(rowdata, {{"Dat", dat},
-                                      {"Age", age},
-                                      {"Por", fCode(random, 1)},
-                                      {"Ide", ide},
-                                      {"Nam", "Účtovníctvo a mzdy " + std::to_string(i)},
-                                      {"Ver", std::to_string(14000 + random() % 999)},
-                                      {"Exc", codes[random() % 7]},
-                                      {"Ext", "Nainštalujte chýbajúce verzie!"},
-                                      {"Fil", "upd/" + age + "/" + ide + ".zip"},
-                                      {"Web", "ver/" + age + ".html"},
-                                      {"Weo", ""}});
+            qel::test::pRowAppend(rowdata, {{"Dat", dat},
+                                            {"Age", age},
+                                            {"Por", fCode(random, 1)},
+                                            {"Ide", ide},
+                                            {"Nam", "Účtovníctvo a mzdy " + std::to_string(i)},
+                                            {"Ver", std::to_string(14000 + random() % 999)},
+                                            {"Exc", codes[random() % 7]},
+                                            {"Ext", "Nainštalujte chýbajúce verzie!"},
+                                            {"Fil", "upd/" + age + "/" + ide + ".zip"},
+                                            {"Web", "ver/" + age + ".html"},
+                                            {"Weo", ""}});
         }
-        qel::pXmlDocSave(doc.get(), path_);
+        qel::test::pXmlDocSave(doc.get(), path_);
     }
     ~TBenchFile() {
         std::error_code ec;

@@ -1,7 +1,8 @@
 // Hostile datapacket files for the loader: it must either refuse them with an error or give fields
-// and rows that the engine's own writer turns into a document that loads back to the same content.
-#include "catalogue/Datapacket.h"
+// and rows that the engine's own writer either refuses (a field name no table file can carry) or
+// turns into a document that loads back to the same content.
 #include "catalogue/DatapacketReader.h"
+#include "support/DatapacketTree.h"
 
 #include <libxml/tree.h>
 
@@ -18,19 +19,14 @@ std::string fWrittenBack(const qel::TDatapacketContent& content) {
     qel::TXmlDoc doc;
     xmlNode* datapacket = nullptr;
     xmlNode* rowdata = nullptr;
-    qel::pDatapacketBuild(doc, content.fields, datapacket, rowdata);
+    qel::test::pDatapacketBuild(doc, content.fields, datapacket, rowdata);
     for (const auto& row : content.rows) {
         std::vector<std::pair<std::string, std::string>> values;
         for (std::size_t i = 0; i < content.fields.size(); ++i)
             values.emplace_back(content.fields[i].name, row[i]);
-        qel::pRowAppend(rowdata, values);
+        qel::test::pRowAppend(rowdata, values);
     }
-    xmlChar* bytes = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(doc.get(), &bytes, &size, "windows-1250", 0);
-    std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size > 0 ? size : 0));
-    xmlFree(bytes);
-    return text;
+    return qel::test::fXmlDocText(doc.get());
 }
 
 bool fSameFields(const std::vector<qel::TFieldDef>& a, const std::vector<qel::TFieldDef>& b) {
@@ -51,7 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& row : content.rows)
         if (row.size() != content.fields.size()) __builtin_trap();
-    const qel::TDatapacketContent again = qel::fDatapacketParse(fWrittenBack(content), "again.xml");
+    std::string written;
+    try {
+        written = fWrittenBack(content);
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+    const qel::TDatapacketContent again = qel::fDatapacketParse(written, "again.xml");
     if (!fSameFields(content.fields, again.fields) || content.rows != again.rows) __builtin_trap();
     return 0;
 }

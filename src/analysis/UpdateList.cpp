@@ -3,9 +3,9 @@
 #include "analysis/TableCloser.h"
 #include "analysis/TableLookups.h"
 #include "analysis/VersionRules.h"
-#include "catalogue/Datapacket.h"
 #include "catalogue/DatapacketText.h"
 #include "catalogue/Table.h"
+#include "catalogue/TableSchemas.h"
 
 #include <stdexcept>
 #include <unordered_map>

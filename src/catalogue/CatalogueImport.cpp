@@ -1,8 +1,8 @@
 #include "catalogue/CatalogueImport.h"
 
 #include "catalogue/CatalogueReader.h"
-#include "catalogue/Datapacket.h"
 #include "catalogue/DatapacketText.h"
+#include "catalogue/TableSchemas.h"
 #include "common/Text.h"
 
 #include <array>

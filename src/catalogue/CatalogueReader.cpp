@@ -34,12 +34,17 @@ struct TParserCtxtFree {
 // The first error the parser raised: later ones mostly follow from it and say less.
 struct TFirstError {
     bool seen = false;
+    // Set by any fatal error and by running out of memory, which libxml2 raises as a plain error and
+    // answers by stopping the parse, so that it hands back the part of the document read so far as
+    // if it were the whole.
+    bool failed = false;
     std::string message;
     int line = 0;
     int column = 0;
 
     std::string fText() const {
         if (!seen) return "The document could not be read as XML";
+        if (message.empty()) return "Out of memory while reading the document";
         if (line <= 0) return message;
         std::string where = "Line " + std::to_string(line);
         if (column > 0) where += ", column " + std::to_string(column);
@@ -54,6 +59,7 @@ void pFirstErrorKeep(void* data, xmlErrorPtr error) {
 #endif
     auto* first = static_cast<TFirstError*>(data);
     if (!error || error->level < XML_ERR_ERROR) return;
+    if (error->level == XML_ERR_FATAL || error->code == XML_ERR_NO_MEMORY) first->failed = true;
     if (first->seen) {
         // An encoding error carries no place; the parser's error that follows it does.
         if (first->line <= 0 && error->line > 0) {
@@ -63,7 +69,8 @@ void pFirstErrorKeep(void* data, xmlErrorPtr error) {
         return;
     }
     first->seen = true;
-    std::string message = error->message ? error->message : "Unknown XML error";
+    // Without memory libxml2 may have no room for the message either.
+    std::string message = error->message ? error->message : "";
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
         message.pop_back();
     // Messages break lines with a carriage return.
@@ -100,22 +107,79 @@ const char* fNodeKind(const xmlNode* node) {
     }
 }
 
+bool fIsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The encoding name of the XML declaration at the start of text; empty when there is none or the
+// declaration is too broken to tell (the parser then reports it).
+std::string_view fDeclaredEncoding(std::string_view text) {
+    constexpr std::string_view kOpen = "<?xml";
+    if (text.substr(0, kOpen.size()) != kOpen || text.size() <= kOpen.size() ||
+        !fIsXmlSpace(text[kOpen.size()]))
+        return {};
+    const std::size_t close = text.find("?>");
+    if (close == std::string_view::npos) return {};
+    const std::string_view declaration = text.substr(0, close);
+    for (std::size_t at = declaration.find("encoding"); at != std::string_view::npos;
+         at = declaration.find("encoding", at + 1)) {
+        if (!fIsXmlSpace(declaration[at - 1])) continue;
+        std::size_t i = at + std::string_view("encoding").size();
+        while (i < declaration.size() && fIsXmlSpace(declaration[i]))
+            ++i;
+        if (i >= declaration.size() || declaration[i] != '=') continue;
+        ++i;
+        while (i < declaration.size() && fIsXmlSpace(declaration[i]))
+            ++i;
+        if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return {};
+        const std::size_t end = declaration.find(declaration[i], i + 1);
+        return end == std::string_view::npos ? std::string_view() : declaration.substr(i + 1, end - i - 1);
+    }
+    return {};
+}
+
+bool fIsUtf8Name(std::string_view name) {
+    std::string lower;
+    for (char c : name)
+        lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower == "utf-8" || lower == "utf8";
+}
+
+// XML makes a byte-order mark that contradicts the declared encoding a fatal error. libxml2 lets the
+// declaration win over a UTF-8 mark and decodes the UTF-8 text as the named code page, garbled.
+void pByteOrderMarkCheck(std::string_view bytes) {
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kUtf8Mark.size()) != kUtf8Mark) return;
+    const std::string_view declared = fDeclaredEncoding(bytes.substr(kUtf8Mark.size()));
+    if (!declared.empty() && !fIsUtf8Name(declared))
+        throw std::runtime_error("Line 1: the document starts with a UTF-8 byte-order mark but its "
+                                 "declaration names the encoding " +
+                                 std::string(declared));
+}
+
 } // namespace
 
 TXmlDoc fXmlDocParse(std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         throw std::runtime_error("The document is too large to be read");
+    pByteOrderMarkCheck(bytes);
     pWindows1250Register();
-    std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt) throw std::runtime_error("Out of memory while preparing the XML parser");
     TFirstError first;
     TXmlDoc doc;
+    std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt;
     {
+        // Also around the context's creation, whose failures would otherwise be printed.
         TXmlErrorRoute capture(&first, &pFirstErrorKeep);
+        ctxt.reset(xmlNewParserCtxt());
+        if (!ctxt) throw std::runtime_error("Out of memory while preparing the XML parser");
         doc.reset(xmlCtxtReadMemory(ctxt.get(), bytes.empty() ? "" : bytes.data(),
                                     static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions));
     }
-    if (!doc) throw std::runtime_error(first.fText());
+    if (ctxt->errNo == XML_ERR_NO_MEMORY && !first.seen) {
+        first.seen = true;
+        first.failed = true;
+    }
+    if (!doc || first.failed) throw std::runtime_error(first.fText());
     return doc;
 }
 

@@ -2,7 +2,7 @@
 // Reading the catalogue document: a safe libxml2 parse, and the element, record and field rules of
 // the catalogue on the parsed tree. Every failure is a std::runtime_error whose text says what is
 // wrong and on which line.
-#include "catalogue/Datapacket.h"
+#include "catalogue/XmlDoc.h"
 
 #include <libxml/tree.h>
 

@@ -107,8 +107,12 @@ class TDatapacketSax {
         ctxt->sax = &sax;
         ctxt->userData = this;
         ctxt_ = ctxt.get();
-        // No network, no messages on stderr; no entity is expanded and no DTD is loaded.
-        xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        // No network, no messages on stderr; no entity is expanded and no DTD is loaded. The files
+        // are the program's own, and a catalogue value of a few megabytes outgrows libxml2's default
+        // limits once written as character references: without the huge-input option every later
+        // refresh would fail on a file the program wrote itself.
+        xmlCtxtUseOptions(ctxt.get(),
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
         {
             TXmlErrorRoute route(this, &TDatapacketSax::pErrorThunk);
             xmlParseDocument(ctxt.get());

@@ -4,6 +4,8 @@
 #include "common/AtomicFile.h"
 #include "common/Text.h"
 
+#include <libxml/tree.h>
+
 #include <stdexcept>
 
 namespace qel {
@@ -37,7 +39,33 @@ const char* fAttributeEscape(char c) {
     }
 }
 
+bool fIsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The names of the program's schemas: checked without a conversion, as every attribute is.
+bool fIsPlainAsciiName(std::string_view name) {
+    if (name.empty() || !(fIsAsciiLetter(name[0]) || name[0] == '_')) return false;
+    for (char c : name)
+        if (!fIsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_' && c != '-' && c != '.') return false;
+    return true;
+}
+
 } // namespace
+
+void pFieldNameCheck(std::string_view name) {
+    if (fIsPlainAsciiName(name)) return;
+    const std::string text(name);
+    const std::string safe = fXmlSafe(text); // broken UTF-8 and control characters replaced
+    const std::string shown = "The field name '" + safe + "' cannot be stored in a table file: ";
+    if (safe != text || xmlValidateNCName(reinterpret_cast<const xmlChar*>(text.c_str()), 0) != 0)
+        throw std::runtime_error(shown + "it is not a valid XML attribute name");
+    // A valid name holds no '&', so one in the converted text is a reference the code page forced.
+    std::string encoded;
+    pWindows1250Append(encoded, name);
+    if (encoded.find('&') != std::string::npos)
+        throw std::runtime_error(shown + "it holds a character that windows-1250 lacks");
+}
 
 bool fIsPlainAscii(std::string_view value) {
     for (unsigned char c : value)
@@ -57,6 +85,7 @@ TDatapacketText::TDatapacketText(const std::vector<TFieldDef>& fields) {
     text_ = "<?xml version=\"1.0\" encoding=\"windows-1250\" standalone=\"yes\"?>\n"
             "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
     for (const TFieldDef& field : fields) {
+        pFieldNameCheck(field.name);
         text_ += "<FIELD attrname=\"";
         pValueAppend(fXmlSafe(field.name));
         text_ += "\" fieldtype=\"string\" width=\"" + std::to_string(field.width) + "\"/>";
@@ -70,6 +99,7 @@ void TDatapacketText::pRowOpen() {
 }
 
 void TDatapacketText::pAttribute(std::string_view name, const std::string& value) {
+    pFieldNameCheck(name);
     text_ += ' ';
     pWindows1250Append(text_, name);
     text_ += "=\"";

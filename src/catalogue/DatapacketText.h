@@ -1,6 +1,6 @@
 #pragma once
 // Writes a datapacket file row by row straight into its windows-1250 bytes, without building a
-// document tree first: the same bytes as pDatapacketBuild, pRowAppend and pXmlDocSave give, for a
+// document tree first: the same bytes as libxml2 saving the equivalent document tree gives, for a
 // fraction of the allocations (tens of thousands of rows are written on every refresh).
 #include "catalogue/Table.h"
 
@@ -16,12 +16,19 @@ std::string fXmlSafe(const std::string& value);
 // True for ASCII text without such characters, which fXmlSafe passes unchanged.
 bool fIsPlainAscii(std::string_view value);
 
+// Rows carry each field as an attribute named after it, so a field name must be an XML name that
+// windows-1250 can hold (a character reference is not allowed inside a name). Raises
+// std::runtime_error naming the field when it is not.
+void pFieldNameCheck(std::string_view name);
+
 class TDatapacketText {
   public:
-    // The declaration, DATAPACKET with METADATA for the fields, and the start of ROWDATA.
+    // The declaration, DATAPACKET with METADATA for the fields, and the start of ROWDATA. Refuses
+    // field names that pFieldNameCheck refuses.
     explicit TDatapacketText(const std::vector<TFieldDef>& fields);
 
     // A ROW, then its attributes (UTF-8 values) in the order written, then the end of the ROW.
+    // pAttribute refuses names as pFieldNameCheck does.
     void pRowOpen();
     void pAttribute(std::string_view name, const std::string& value);
     void pRowClose();

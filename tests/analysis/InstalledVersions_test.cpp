@@ -1,6 +1,6 @@
 #include "analysis/InstalledVersions.h"
 
-#include "catalogue/Datapacket.h"
+#include "catalogue/TableSchemas.h"
 #include "support/PeFixtureWriter.h"
 #include "support/RecordingMessages.h"
 #include "support/TableFiles.h"

@@ -236,9 +236,9 @@ TEST_P(PeVersionWritten, GivesTheStatusAndOnlyTheValuesFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PeVersionWritten, ::testing::ValuesIn(fSpecCases()),
-                         [](const ::testing::TestParamInfo<TSpecCase>& info) {
-                             return std::string(info.param.name) +
-                                    (info.param.spec.pe32plus ? "Pe32Plus" : "Pe32");
+                         [](const ::testing::TestParamInfo<TSpecCase>& param) {
+                             return std::string(param.param.name) +
+                                    (param.param.spec.pe32plus ? "Pe32Plus" : "Pe32");
                          });
 
 // Every prefix of a sound image is a truncated file: it must be read safely and never yield

@@ -1,6 +1,6 @@
 #include "analysis/TableLookups.h"
 
-#include "catalogue/Datapacket.h"
+#include "catalogue/TableSchemas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "analysis/UpdateList.h"
 
-#include "catalogue/Datapacket.h"
+#include "catalogue/TableSchemas.h"
 #include "support/RecordingMessages.h"
 #include "support/TableFiles.h"
 #include "support/TempDir.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 namespace qel {
 namespace {
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCurrentCase{"NewerInstalledIdentifier", "2014-03-05", "15", "15001", "", true, "40",
                      "Používate novú verziu programu, ktorá zatiaľ nebola publikovaná!",
                      "Používate novšiu verziu!"}),
-    [](const ::testing::TestParamInfo<TCurrentCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TCurrentCase>& param) { return std::string(param.param.name); });
 
 TEST_F(UpdateListTest, AnAgendaWithoutEitherVersionGetsNoRowAndTheNotInstalledNote) {
     pTablesWrite({fAgenda("Rob", "14", "14015", "2014-03-05", "", "", ""),
@@ -222,14 +222,21 @@ TEST_F(UpdateListTest, RowsCarryTheirAttributesInTheListOrder) {
                  {fUpdate("Rob", "14", "14015")});
     ASSERT_TRUE(fRun());
     const std::string text = dir.read("dat_akt.xml");
-    std::smatch row;
-    ASSERT_TRUE(std::regex_search(text, row, std::regex("<ROW ([^>]*)/>")));
+    const auto rowStart = text.find("<ROW ");
+    ASSERT_NE(rowStart, std::string::npos);
+    const auto rowEnd = text.find("/>", rowStart);
+    ASSERT_NE(rowEnd, std::string::npos);
+    const std::string attributes = text.substr(rowStart + 5, rowEnd - rowStart - 5);
+    // Attribute names are the words directly before each =" in the row.
     std::vector<std::string> names;
-    const std::string attributes = row[1];
-    std::regex attribute("([A-Za-z]+)=\"");
-    for (auto it = std::sregex_iterator(attributes.begin(), attributes.end(), attribute);
-         it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1]);
+    for (auto eq = attributes.find("=\""); eq != std::string::npos; eq = attributes.find("=\"", eq + 2)) {
+        auto begin = eq;
+        while (begin > 0 && std::isalpha(static_cast<unsigned char>(attributes[begin - 1])))
+            --begin;
+        names.push_back(attributes.substr(begin, eq - begin));
+        eq = attributes.find('"', eq + 2); // skip the value
+        if (eq == std::string::npos) break;
+    }
     EXPECT_EQ(names, (std::vector<std::string>{"Dat", "Age", "Por", "Ide", "Nam", "Ver", "Exc", "Ext", "Fil",
                                                "Web", "Weo"}));
 }

@@ -3,7 +3,9 @@
 #include "common/Text.h"
 #include "support/CatalogueGenerator.h"
 #include "support/RecordingMessages.h"
+#include "support/TableFiles.h"
 #include "support/TempDir.h"
+#include "support/XmlAllocationFailure.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -198,6 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      "Line 2, column",
                      {-1, -1, -1}},
+        TOutcomeCase{"Utf8MarkWithCodePage1250Declaration",
+                     "\xEF\xBB\xBF" +
+                         fCatalogue(kUpd + "<DATIDE><REC><Nam>Účtovníctvo</Nam></REC></DATIDE>" + kAge),
+                     false,
+                     {},
+                     "Line 1: the document starts with a UTF-8 byte-order mark but its declaration names "
+                     "the encoding windows-1250",
+                     {-1, -1, -1}},
         TOutcomeCase{"BrokenUtf8",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QEL><DATUPD>\xC3z</DATUPD></QEL>",
                      false,
@@ -273,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      "Detected an entity reference loop",
                      {-1, -1, -1}}),
-    [](const testing::TestParamInfo<TOutcomeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TOutcomeCase>& param) { return std::string(param.param.name); });
 
 TEST(CatalogueImport, OnlyTheExactTextOneOfTheFirstSrvInfOdoAllowsReports) {
     const std::string sections = kUpd + kIde + kAge;
@@ -386,6 +396,7 @@ TEST(CatalogueImport, ReadsTheEncodingTheDocumentNamesAndWritesCodePage1250) {
         {"windows-1250", test::fToWindows1250(decl1250 + body)},
         {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + body},
+        {"UTF-8 with BOM and declaration", "\xEF\xBB\xBF<?xml version='1.0' encoding = 'utf-8'?>" + body},
         {"UTF-16LE with BOM", fUtf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + body, false)},
         {"UTF-16BE with BOM", fUtf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + body, true)},
     };
@@ -429,6 +440,60 @@ TEST(CatalogueImport, GeneratedCatalogueImportsAndReimportsByteForByte) {
     ASSERT_TRUE(fImport(dir, test::fCatalogueGenerate(12, 7)).result);
     for (const char* file : kTableFiles)
         EXPECT_EQ(dir.read(file), before[file]) << file;
+}
+
+// A value of a few megabytes outside the code page grows past ten million bytes as character
+// references in the table file, which the next refresh must still load.
+TEST(CatalogueImport, TableFilesWithAMultiMegabyteValueLoadAgain) {
+    std::string name;
+    for (int i = 0; i < 1'500'000; ++i)
+        name += "中";
+    test::TTempDir dir;
+    const TRun run = fImport(dir, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QEL>" + kUpd +
+                                      "<DATIDE><REC><Age>Rob</Age><Nam>" + name + "</Nam></REC></DATIDE>" +
+                                      kAge + "</QEL>");
+    ASSERT_TRUE(run.result) << testing::PrintToString(run.messages);
+    const std::vector<test::TRowValues> rows = test::fTableFileRows(dir.folder() + "dat_ide.xml");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].at("Nam") == name);
+}
+
+// Out of memory at any point of the parse: a memory cap must never pass for a short or broken
+// catalogue. Either the whole catalogue is read, or the read fails and no file changes.
+TEST(CatalogueImport, RunningOutOfMemoryIsAReadErrorThatChangesNoFile) {
+    const std::string catalogue = fCatalogue("<PARAMS><SrvInfOdo>1</SrvInfOdo></PARAMS>\r\n" + kUpd + "\r\n" +
+                                             kIde + "\r\n<DATAGE>" + kAgeRec + kAgeRec + "</DATAGE>");
+    test::TTempDir reference;
+    ASSERT_TRUE(fImport(reference, catalogue).result);
+    int failures = 0;
+    for (std::size_t failFrom = 1;; ++failFrom) {
+        SCOPED_TRACE("allocation " + std::to_string(failFrom));
+        test::TTempDir dir;
+        pOldFilesWrite(dir);
+        dir.write("dat_web.xml", catalogue);
+        test::TRecordingMessages messages;
+        bool srvInfOdo = false;
+        bool result = false;
+        bool triggered = false;
+        {
+            test::TXmlAllocationFailure cap(failFrom);
+            result = fCatalogueImport(dir.folder(), srvInfOdo, messages);
+            triggered = cap.triggered();
+        }
+        if (result) {
+            EXPECT_TRUE(messages.messages.empty());
+            for (const char* file : kTableFiles)
+                EXPECT_EQ(dir.read(file), reference.read(file)) << file;
+        } else {
+            ++failures;
+            ASSERT_EQ(messages.texts().size(), 1u);
+            EXPECT_EQ(messages.texts()[0].rfind(kXmlError, 0), 0u) << messages.texts()[0];
+            for (const char* file : kTableFiles)
+                EXPECT_EQ(fRowCountOrOld(dir, file), -1) << file;
+        }
+        if (!triggered || HasFailure()) break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST(CatalogueImport, UnreadableCatalogueLeavesTheTableFiles) {

@@ -1,6 +1,7 @@
 #include "catalogue/DatapacketReader.h"
 
 #include "support/PacketText.h"
+#include "support/XmlAllocationFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,33 @@ INSTANTIATE_TEST_SUITE_P(
                    "<!DOCTYPE DATAPACKET [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>" + kGoodHead +
                        "<ROWDATA><ROW Age=\"&e;\"/></ROWDATA></DATAPACKET>",
                    {"dat_x.xml"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A table read short would be written back short when the table is closed: out of memory at any
+// point either fails the read or reads every row.
+TEST(DatapacketReader, RunningOutOfMemoryNeverGivesAShortTable) {
+    std::vector<std::vector<std::pair<std::string, std::string>>> rows;
+    // Escaped values are copied out by the parser, one allocation each.
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({{"Age", "R" + std::to_string(i)}, {"Nam", "Účtovníctvo &amp; " + std::to_string(i)}});
+    const std::string text = fPacketText({{"Age", 3}, {"Nam", 50}}, rows, true);
+    const TDatapacketContent whole = fDatapacketParse(text, "dat_x.xml");
+    ASSERT_EQ(whole.rows.size(), rows.size());
+    int failures = 0;
+    for (std::size_t failFrom = 1;; ++failFrom) {
+        SCOPED_TRACE("allocation " + std::to_string(failFrom));
+        test::TXmlAllocationFailure cap(failFrom);
+        try {
+            const TDatapacketContent content = fDatapacketParse(text, "dat_x.xml");
+            EXPECT_EQ(content.rows, whole.rows);
+        } catch (const std::runtime_error& error) {
+            ++failures;
+            EXPECT_NE(std::string(error.what()).find("dat_x.xml"), std::string::npos) << error.what();
+        }
+        if (!cap.triggered() || HasFailure()) break;
+    }
+    EXPECT_GT(failures, 0);
+}
 
 TEST(DatapacketReader, MissingFileIsNamed) {
     try {

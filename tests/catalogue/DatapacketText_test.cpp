@@ -1,6 +1,8 @@
 #include "catalogue/DatapacketText.h"
 
-#include "catalogue/Datapacket.h"
+#include "catalogue/DatapacketReader.h"
+#include "catalogue/TableSchemas.h"
+#include "support/DatapacketTree.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +22,10 @@ std::string fSavedThroughTree(const std::vector<TFieldDef>& fields, const std::v
     TXmlDoc doc;
     xmlNode* datapacket = nullptr;
     xmlNode* rowdata = nullptr;
-    pDatapacketBuild(doc, fields, datapacket, rowdata);
+    test::pDatapacketBuild(doc, fields, datapacket, rowdata);
     for (const TRowPairs& row : rows)
-        pRowAppend(rowdata, row);
-    pXmlDocSave(doc.get(), dir.folder() + "tree.xml");
+        test::pRowAppend(rowdata, row);
+    test::pXmlDocSave(doc.get(), dir.folder() + "tree.xml");
     return dir.read("tree.xml");
 }
 
@@ -38,6 +40,37 @@ std::string fSavedAsText(const std::vector<TFieldDef>& fields, const std::vector
     }
     text.pSave(dir.folder() + "text.xml");
     return dir.read("text.xml");
+}
+
+TEST(DatapacketText, EmptyIdeDocumentHasTheExactLayout) {
+    EXPECT_EQ(fSavedAsText(fSchemaIde(), {}),
+              "<?xml version=\"1.0\" encoding=\"windows-1250\" standalone=\"yes\"?>\n"
+              "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+              "<FIELD attrname=\"Age\" fieldtype=\"string\" width=\"3\"/>"
+              "<FIELD attrname=\"Ide\" fieldtype=\"string\" width=\"5\"/>"
+              "<FIELD attrname=\"Nam\" fieldtype=\"string\" width=\"50\"/>"
+              "<FIELD attrname=\"Exe\" fieldtype=\"string\" width=\"50\"/>"
+              "</FIELDS><PARAMS/></METADATA><ROWDATA/></DATAPACKET>\n");
+}
+
+TEST(DatapacketText, RowsAreEscapedAndEncodedInCodePage1250) {
+    const std::string saved = fSavedAsText(
+        fSchemaIde(), {{{"Age", "Rob"}, {"Ide", "14"}, {"Nam", "Účtovníctvo & <\"mzdy\">"}, {"Exe", "✓€"}}});
+    // Ú = 0xDA, č = 0xE8 in windows-1250; € = 0x80; the check mark has no byte there.
+    EXPECT_NE(saved.find("Nam=\"\xDA\xE8"
+                         "tovn\xED"
+                         "ctvo &amp; &lt;&quot;mzdy&quot;&gt;\""),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("Exe=\"&#10003;\x80\""), std::string::npos) << saved;
+}
+
+TEST(DatapacketText, ControlCharactersNeverBreakTheFile) {
+    const std::string saved = fSavedAsText(fSchemaUpd(), {{{"Age", "R\x01"
+                                                                   "b"},
+                                                           {"Fil", "a\xFF"}}});
+    EXPECT_NE(saved.find("Age=\"R&#65533;b\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Fil=\"a&#65533;\""), std::string::npos) << saved;
 }
 
 // Every character of the code page, and more than a conversion chunk of libxml2 (64 KiB) so that
@@ -73,9 +106,73 @@ TEST(DatapacketText, WritesTheSameBytesAsTheDocumentTree) {
         for (const std::vector<TFieldDef>* fields : {&fSchemaUpd(), &fSchemaAge()})
             EXPECT_EQ(fSavedAsText(*fields, rows), fSavedThroughTree(*fields, rows)) << name;
     }
-    const std::vector<TFieldDef> odd{{"N\xC3\xA1zov", 50}, {"a&b", 3}};
-    EXPECT_EQ(fSavedAsText(odd, {{{"N\xC3\xA1zov", "x"}}}),
-              fSavedThroughTree(odd, {{{"N\xC3\xA1zov", "x"}}}));
+    const std::vector<TFieldDef> slovak{{"N\xC3\xA1zov", 50}, {"_a-1.b", 3}};
+    EXPECT_EQ(fSavedAsText(slovak, {{{"N\xC3\xA1zov", "x"}, {"_a-1.b", "y"}}}),
+              fSavedThroughTree(slovak, {{{"N\xC3\xA1zov", "x"}, {"_a-1.b", "y"}}}));
+}
+
+// A row names each field as an attribute: a name that no attribute can carry, or that the code page
+// can only write as a character reference, would make a file no parser reads.
+TEST(DatapacketText, RefusesFieldNamesThatCannotBeReadBack) {
+    const struct {
+        std::string name;
+        std::string reason; // empty: accepted
+    } cases[] = {
+        {"Exa", ""},
+        {"Účtovníctvo", ""},
+        {"Ω", "windows-1250 lacks"},
+        {"a中", "windows-1250 lacks"},
+        {"a&b", "not a valid XML attribute name"},
+        {"a b", "not a valid XML attribute name"},
+        {"1a", "not a valid XML attribute name"},
+        {"x:y", "not a valid XML attribute name"},
+        {"", "not a valid XML attribute name"},
+        {"a\xFF", "not a valid XML attribute name"},
+        {std::string("a\0b", 3), "not a valid XML attribute name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string fieldError, attributeError;
+        try {
+            TDatapacketText text({{c.name, 5}});
+        } catch (const std::runtime_error& e) {
+            fieldError = e.what();
+        }
+        try {
+            TDatapacketText text(fSchemaIde());
+            text.pRowOpen();
+            text.pAttribute(c.name, "v");
+        } catch (const std::runtime_error& e) {
+            attributeError = e.what();
+        }
+        EXPECT_EQ(fieldError, attributeError);
+        if (c.reason.empty()) {
+            EXPECT_EQ(fieldError, "");
+        } else {
+            EXPECT_EQ(fieldError.rfind("The field name '", 0), 0u) << fieldError;
+            EXPECT_NE(fieldError.find(c.reason), std::string::npos) << fieldError;
+        }
+    }
+}
+
+// The table files are the program's own: whatever the writer puts into one, the reader loads. Both
+// values pass libxml2's default limits of ten million bytes (the second as character references).
+TEST(DatapacketText, MultiMegabyteValuesReadBack) {
+    test::TTempDir dir;
+    std::string plain(11'000'000, 'x');
+    std::string outsideCodePage;
+    for (int i = 0; i < 1'500'000; ++i)
+        outsideCodePage += "中";
+    TDatapacketText text(fSchemaIde());
+    text.pRowOpen();
+    text.pAttribute("Nam", plain);
+    text.pAttribute("Exe", outsideCodePage);
+    text.pRowClose();
+    text.pSave(dir.folder() + "dat_ide.xml");
+    const TDatapacketContent content = fDatapacketLoad(dir.folder() + "dat_ide.xml");
+    ASSERT_EQ(content.rows.size(), 1u);
+    EXPECT_TRUE(content.rows[0][2] == plain);
+    EXPECT_TRUE(content.rows[0][3] == outsideCodePage);
 }
 
 TEST(DatapacketText, AFileThatCannotBeWrittenIsNamed) {

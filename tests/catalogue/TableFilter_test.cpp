@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The other operators, the doubled quote, and code-point order (upper case < lower < Č).
         TFilterCase{"Age='Rob'", "[Rob][Rob]"}, TFilterCase{"Age<'Rob'", "[Abc][Abc][][Ma']"},
         TFilterCase{"Age>='ab'", "[Čes][ab]"}, TFilterCase{"Age='Ma'''", "[Ma']"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 struct TFilterError {
     const char* expression;
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFilterError{"Exc<='29' AND AND Age<>''", "Filter: unknown field 'AND'"},
         // Positions count characters, not bytes.
         TFilterError{"Age<>'čšž' Exc", "Filter: expected AND at position 12"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 TEST(TableFilter, ReportsTheFieldsItReads) {
     const TTableFilter filter = TTableFilter::fParse("Exc<='29'", fFieldOf);

@@ -105,6 +105,23 @@ TEST_F(TableFile, TextSurvivesWriteBackAndReadUnchanged) {
     EXPECT_EQ(table.Fields()[3].width, 2) << "the declared width is kept as it was";
 }
 
+// A table file in another encoding may name a field with a letter that windows-1250 lacks; writing it
+// back must fail with that said and keep the file, never leave one that no later open can read.
+TEST_F(TableFile, WriteBackRefusesAFieldNameOutsideTheCodePage) {
+    const std::string utf8 = test::fPacketText({{"Age", 3}, {"Ω", 5}}, {{{"Age", "Rob"}, {"Ω", "x"}}});
+    dir.write("dat_age.xml", utf8);
+    TTable table;
+    table.setFileName(path);
+    table.Open();
+    table.Edit();
+    table.SetFieldByName("Ω", "y");
+    table.Post();
+    const std::string text = fErrorOf([&] { table.Close(); });
+    EXPECT_NE(text.find("'Ω'"), std::string::npos) << text;
+    EXPECT_NE(text.find("windows-1250"), std::string::npos) << text;
+    EXPECT_EQ(dir.read("dat_age.xml"), utf8);
+}
+
 TEST_F(TableFile, FailedOpenRaisesTheParserTextAndWritesNothing) {
     const std::string broken = "<?xml version=\"1.0\"?>\n<DATAPACKET>\n<METADATA>\n</DATAPACKET>\n";
     dir.write("dat_age.xml", broken);

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "AAQIDBAUGBwgJCgsMDQ4PEBESExQVFhcYGRobHB0eHyAhIiMkJSYnKCkqKywtLi8wMTIzNDU2Nzg\r\n"},
         TBase64Case{"FiftyEightBytes", fSequence(58, 200, 4),
                     "yMzQ1Njc4OTo7PD0+PwABAgMEBQYHCAkKCwwNDg8QERITFBUWFxgZGhscHR4fICEiIyQlJicoKSo\r\nrA=="}),
-    [](const ::testing::TestParamInfo<TBase64Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TBase64Case>& param) { return std::string(param.param.name); });
 
 // Line breaks are counted over the whole output, across every group and block boundary.
 TEST(Base64, AgreesWithTheReferenceForEveryLengthUpToSeveralLines) {

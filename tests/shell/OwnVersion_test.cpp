@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                                1,
                                "  QEL-Aktualizácie v1.4.0.3 zo dňa 15.12.2026"},
                       TOwnCase{"Nothing", {"", "", "", ""}, 2, "  QEL-Aktualizácie v zo dňa "}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 TEST(OwnVersion, CompiledValuesAreServedAsBuilt) {
     std::string company, version, copyright, datum;

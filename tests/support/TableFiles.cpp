@@ -1,6 +1,6 @@
 #include "support/TableFiles.h"
 
-#include "catalogue/Datapacket.h"
+#include "support/DatapacketTree.h"
 
 #include <stdexcept>
 #include <utility>

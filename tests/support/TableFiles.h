@@ -1,5 +1,5 @@
 #pragma once
-// Table files for tests: written with the datapacket writers, read back through the table engine.
+// Table files for tests: written with the reference tree writer, read back through the table engine.
 #include "catalogue/Table.h"
 
 #include <map>

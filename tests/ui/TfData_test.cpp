@@ -1,6 +1,6 @@
 #include "ui/TfData.h"
 
-#include "catalogue/Datapacket.h"
+#include "catalogue/TableSchemas.h"
 #include "support/TableFiles.h"
 #include "support/TempDir.h"
 
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "  Ignorované agendy: Rob"},
         TFilterCase{"MalformedLonger", "Rob#Abc", "AND Age<>'Abc'", " Exc<='29' AND AND Age<>'Abc'",
                     " Exc>'29' AND AND Age<>'Abc'", "  Ignorované agendy: Rob Abc"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 TRowValues fAktRow(const std::string& dat, const std::string& age, const std::string& por,
                    const std::string& exc) {

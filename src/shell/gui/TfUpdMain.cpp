@@ -2,6 +2,7 @@
 
 #include "common/gui/MessageDlg.h"
 #include "platform/Debugger.h"
+#include "shell/OptionValues.h"
 #include "shell/OwnVersion.h"
 #include "shell/gui/TfUpdMainUi.h"
 #include "sysinfo/LinuxComputerInfo.h"
@@ -28,8 +29,8 @@ constexpr TPage kAllPages[] = {TPage::Akt1, TPage::Akt2, TPage::Age, TPage::Ide,
 
 } // namespace
 
-TfUpdMain::TfUpdMain(TfData& data, bool hiddenRun, QWidget* parent)
-    : QWidget(parent), data_(data), hiddenRun_(hiddenRun) {
+TfUpdMain::TfUpdMain(TfData& dataModule, bool hiddenRun, QWidget* parent)
+    : QWidget(parent), data_(dataModule), hiddenRun_(hiddenRun) {
     // The name later starts look for; the single-instance server finds this window for them.
     setObjectName(QStringLiteral("TfUpdMain"));
     pMainWindowBuild(*this, data_);
@@ -76,6 +77,8 @@ void TfUpdMain::FormCreate() {
 
     folders = fFoldersDetermine(fExecutablePath(), std::getenv("QELUPD_HOME"));
     AktIgn = fIgnoredAgendasRead(folders);
+    webSettings = fWebSettingsRead(folders.settingsFile);
+    pOrganisationRead(folders.settingsFile, OrgIde, OrgNam);
     // The process's number and date formats are fixed by the program entry, before any window.
     data_.pDataSetIntro(folders.programFolder, AktIgn);
 }

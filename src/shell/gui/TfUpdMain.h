@@ -2,6 +2,7 @@
 // The main window: its life cycle (create, show, activate, paint, resize, close query), the closing
 // flag Zatvor, the process-wide values, and the pages that show the data module's tables. The lists'
 // work is done elsewhere: the refresh cycle rebuilds the tables, the pages show them.
+#include "common/WebSettings.h"
 #include "shell/Folders.h"
 #include "shell/Refresh.h"
 
@@ -24,7 +25,7 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     Q_OBJECT
   public:
     // hiddenRun: a non-empty first argument; the window is then 1 x 1 pixel and closes by itself.
-    TfUpdMain(TfData& data, bool hiddenRun, QWidget* parent = nullptr);
+    TfUpdMain(TfData& dataModule, bool hiddenRun, QWidget* parent = nullptr);
     ~TfUpdMain() override;
 
     // Closing flag: set by a failed refresh; the window then closes at its next repaint, unasked.
@@ -37,6 +38,7 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     std::string AktIgn; // the ignored-agenda list
     std::string OrgIde; // organisation identifier and name, supplied by the host suite
     std::string OrgNam;
+    TWebSettings webSettings;
     struct TComputerTexts {
         std::string Com, Win, Res, Cpu, Ram, Raf;
     } computerInfo;

@@ -4,6 +4,7 @@
 // The exit code is always 0.
 #include "catalogue/Windows1250.h"
 #include "common/gui/MessageDlg.h"
+#include "common/gui/TQelApplication.h"
 #include "platform/Display.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/gui/DisplayProbe.h"
@@ -15,7 +16,6 @@
 #include "shell/gui/TfUpdMain.h"
 #include "ui/TfData.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdlib>
@@ -62,7 +62,7 @@ std::unique_ptr<qel::TSingleInstance> fInstanceStart() {
 }
 
 int fWindowRun(int argc, char* argv[], bool hiddenRun) {
-    QApplication app(argc, argv);
+    qel::TQelApplication app(argc, argv);
     // The application's own title. Not the display name: Qt would append that to every window and
     // message-box caption, and those must read exactly "QEL-Aktualizácie", "Chyba", ...
     QApplication::setApplicationName(QStringLiteral("QEL - Aktualizácie"));

@@ -66,6 +66,7 @@ class TfUpdMainTest : public QObject {
     void failedRefreshClosesWithoutTheQuestion();
     void successfulRefreshSetsCaptionsCountersAndColumns();
     void ignoredAgendasNameTheLabel();
+    void optionsGiveOrganisationAndWebSettings();
     void longIgnoredListKeepsTheWindowSize();
     void statusPanelWidthsFollowTheWindow();
     void firstStatusPanelNamesTheVersion();
@@ -103,6 +104,18 @@ void TfUpdMainTest::escapeAndYesCloses() {
     w.window->bbKoniec->click();
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(!w.window->isVisible());
+}
+
+void TfUpdMainTest::optionsGiveOrganisationAndWebSettings() {
+    TSuite suite;
+    suite.pLayOut(kAgendas);
+    suite.dir.write("drive_c/QEL/UPD/qelupd.ini", "[OPTIONS]\nIco=31415926\nObc=Mesto Žilina\n"
+                                                  "WebBase=https://www.qel.sk/upd/\nOdoKey=k\n");
+    TWindowOnSuite w(suite);
+    QCOMPARE(w.window->OrgIde, std::string("31415926"));
+    QCOMPARE(w.window->OrgNam, std::string("Mesto Žilina"));
+    QCOMPARE(w.window->webSettings.WebBase, std::string("https://www.qel.sk/upd/"));
+    QCOMPARE(w.window->webSettings.OdoKey, std::string("k"));
 }
 
 void TfUpdMainTest::failedRefreshClosesWithoutTheQuestion() {

@@ -1,6 +1,7 @@
-#include "catalogue/Datapacket.h"
+#include "support/DatapacketTree.h"
 
 #include "catalogue/DatapacketText.h"
+#include "catalogue/TableSchemas.h"
 #include "catalogue/Windows1250.h"
 #include "common/AtomicFile.h"
 
@@ -8,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace qel {
+namespace qel::test {
 
 namespace {
 
@@ -29,32 +30,6 @@ void pAttributeSet(xmlNode* node, const std::string& name, const std::string& va
 
 } // namespace
 
-const std::vector<TFieldDef>& fSchemaUpd() {
-    static const std::vector<TFieldDef> schema{{"Age", 3},  {"Ide", 5}, {"Ver", 7}, {"Dat", 10},
-                                               {"Fil", 50}, {"Rei", 7}, {"Rev", 7}};
-    return schema;
-}
-
-const std::vector<TFieldDef>& fSchemaIde() {
-    static const std::vector<TFieldDef> schema{{"Age", 3}, {"Ide", 5}, {"Nam", 50}, {"Exe", 50}};
-    return schema;
-}
-
-const std::vector<TFieldDef>& fSchemaAge() {
-    static const std::vector<TFieldDef> schema{
-        {"Age", 3},   {"Por", 1},  {"Web", 50},  {"Weo", 50},  {"Zip", 50}, {"i", 1},
-        {"iNam", 50}, {"iIde", 5}, {"iVer", 7},  {"iDat", 10}, {"p", 1},    {"pNam", 50},
-        {"pIde", 5},  {"pVer", 7}, {"pDat", 10}, {"Exc", 2},   {"Exa", 100}};
-    return schema;
-}
-
-const std::vector<TFieldDef>& fSchemaAkt() {
-    static const std::vector<TFieldDef> schema{{"Dat", 10}, {"Age", 3},  {"Por", 1}, {"Ide", 7},
-                                               {"Nam", 50}, {"Ver", 7},  {"Exc", 2}, {"Ext", 100},
-                                               {"Fil", 50}, {"Web", 50}, {"Weo", 50}};
-    return schema;
-}
-
 void pXmlDocIntro(TXmlDoc& doc) {
     doc.reset(xmlNewDoc(fX("1.0")));
     if (!doc) throw std::runtime_error("Out of memory while creating an XML document");
@@ -73,6 +48,7 @@ void pDatapacketBuild(TXmlDoc& doc, const std::vector<TFieldDef>& fields, xmlNod
     xmlNode* metadata = fChildAdd(datapacket, "METADATA");
     xmlNode* fieldsNode = fChildAdd(metadata, "FIELDS");
     for (const TFieldDef& field : fields) {
+        pFieldNameCheck(field.name);
         xmlNode* node = fChildAdd(fieldsNode, "FIELD");
         pAttributeSet(node, "attrname", field.name);
         pAttributeSet(node, "fieldtype", "string");
@@ -97,22 +73,34 @@ void pDatapacketAkt(TXmlDoc& doc, xmlNode*& datapacket, xmlNode*& rowdata) {
 
 void pRowAppend(xmlNode* rowdata, const std::vector<std::pair<std::string, std::string>>& values) {
     xmlNode* row = fChildAdd(rowdata, "ROW");
-    for (const auto& [name, value] : values)
+    for (const auto& [name, value] : values) {
+        pFieldNameCheck(name);
         pAttributeSet(row, name, fXmlSafe(value));
+    }
 }
 
-void pXmlDocSave(xmlDoc* doc, const std::string& path) {
+std::string fXmlDocText(xmlDoc* doc) {
     xmlChar* bytes = nullptr;
     int size = 0;
     pWindows1250Register();
     xmlDocDumpFormatMemoryEnc(doc, &bytes, &size, "windows-1250", 0);
     if (!bytes || size <= 0) {
         xmlFree(bytes);
-        throw std::runtime_error("Unable to encode the document for " + path);
+        throw std::runtime_error("Unable to encode the document");
     }
-    const std::string content(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
     xmlFree(bytes);
+    return text;
+}
+
+void pXmlDocSave(xmlDoc* doc, const std::string& path) {
+    std::string content;
+    try {
+        content = fXmlDocText(doc);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string(e.what()) + " for " + path);
+    }
     pWriteFileAtomic(path, content);
 }
 
-} // namespace qel
+} // namespace qel::test

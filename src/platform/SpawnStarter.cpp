@@ -1,0 +1,141 @@
+#include "platform/SpawnStarter.h"
+
+#include "platform/LaunchCommand.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qel {
+
+namespace {
+
+// Where the kernel cannot hand out a descriptor for the process, its end is polled this often.
+constexpr int kPollMs = 20;
+
+// A descriptor that becomes readable when the process ends; -1 where the kernel has none. Called
+// through syscall: the C library's own declaration lacks C linkage in Debian 12.
+int fPidFd(pid_t pid) {
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+class TSpawnedProgram final : public TStartedProgram {
+  public:
+    TSpawnedProgram(pid_t pid, int cancelFd) : pid_(pid), pidFd_(fPidFd(pid)), cancelFd_(cancelFd) {}
+
+    ~TSpawnedProgram() override {
+        if (pidFd_ >= 0) close(pidFd_);
+        close(cancelFd_);
+        if (!fReaped()) {
+            // The program outlives the wait: reap it when it ends, so it never lingers as a zombie.
+            std::thread([pid = pid_] {
+                while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+                }
+            }).detach();
+        }
+    }
+
+    TSpawnedProgram(const TSpawnedProgram&) = delete;
+    TSpawnedProgram& operator=(const TSpawnedProgram&) = delete;
+
+    bool fWait() override {
+        pollfd watched[2] = {{cancelFd_, POLLIN, 0}, {pidFd_, POLLIN, 0}};
+        const nfds_t count = pidFd_ >= 0 ? 2 : 1;
+        while (!fReaped()) {
+            watched[0].revents = watched[1].revents = 0;
+            const int ready = poll(watched, count, pidFd_ >= 0 ? -1 : kPollMs);
+            if (ready < 0 && errno != EINTR) return false;
+            if (watched[0].revents != 0) return false;
+        }
+        return true;
+    }
+
+    void pCancel() override {
+        const eventfd_t one = 1;
+        (void)!write(cancelFd_, &one, sizeof one);
+    }
+
+  private:
+    bool fReaped() {
+        if (reaped_) return true;
+        const pid_t got = waitpid(pid_, nullptr, WNOHANG);
+        // ECHILD: someone else reaped it (a SIGCHLD set to be ignored does that); it has ended.
+        reaped_ = got == pid_ || (got < 0 && errno == ECHILD);
+        return reaped_;
+    }
+
+    const pid_t pid_;
+    const int pidFd_; // -1 where pidfd_open is not available
+    const int cancelFd_;
+    bool reaped_ = false;
+};
+
+// The attributes and file actions of one spawn, released on every path.
+struct TSpawnSetup {
+    TSpawnSetup() {
+        posix_spawnattr_init(&attributes);
+        posix_spawn_file_actions_init(&actions);
+        // The program starts with no signal blocked, whichever thread starts it.
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        // Our sockets, locks and pipes are not the started program's business.
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    }
+    ~TSpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    TSpawnSetup(const TSpawnSetup&) = delete;
+    TSpawnSetup& operator=(const TSpawnSetup&) = delete;
+
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
+};
+
+} // namespace
+
+TSpawnStarter::TSpawnStarter() {
+    if (const char* path = std::getenv("PATH")) pathList_ = path;
+}
+
+std::unique_ptr<TStartedProgram> TSpawnStarter::fStart(const std::string& path, const std::string& parameters,
+                                                       std::string& error) {
+    error.clear();
+    std::vector<std::string> command = fLaunchCommand(path, parameters, fFindOnPath("wine", pathList_));
+    std::vector<char*> argv;
+    for (std::string& argument : command)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const int cancelFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (cancelFd < 0) {
+        error = std::string("Cannot prepare the wait for ") + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    TSpawnSetup setup;
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+    if (failed != 0) {
+        close(cancelFd);
+        error = "Cannot start " + command[0] + ": " + std::strerror(failed);
+        return nullptr;
+    }
+    return std::make_unique<TSpawnedProgram>(pid, cancelFd);
+}
+
+} // namespace qel

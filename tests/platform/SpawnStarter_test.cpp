@@ -1,0 +1,142 @@
+#include "platform/RunAndWait.h"
+#include "platform/SpawnStarter.h"
+#include "support/FakePlatform.h"
+#include "support/RecordingMessages.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Writes an executable shell script; its first line after the interpreter is `body`.
+std::string fScript(const test::TTempDir& dir, const std::string& name, const std::string& body) {
+    const std::string path = dir.write(name, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+// Records its argument count and arguments in the file "args" beside it, then fails.
+const std::string kRecordArgs = "printf '%s|' \"$#\" \"$@\" > \"$(dirname \"$0\")/args\"; exit 3";
+
+TEST(SpawnStarter, RunsAFileDirectlyWithItsOneParameter) {
+    test::TTempDir dir;
+    const std::string script = fScript(dir, "setup", kRecordArgs);
+    std::string error = "stale";
+    auto program = TSpawnStarter("").fStart(script, "/S x", error);
+    ASSERT_TRUE(program) << error;
+    EXPECT_EQ(error, "");
+    // Its exit code 3 does not matter: it ran and ended.
+    EXPECT_TRUE(program->fWait());
+    EXPECT_EQ(dir.read("args"), "1|/S x|");
+    EXPECT_TRUE(program->fWait()) << "a later wait knows it has ended";
+}
+
+TEST(SpawnStarter, RunsAPeFileThroughWineFromThePath) {
+    test::TTempDir dir;
+    fScript(dir, "bin/wine", kRecordArgs);
+    const std::string pe = test::fFixturePath("pe/complete.exe");
+    std::string error;
+    auto program = TSpawnStarter(dir.folder() + "empty:" + dir.folder() + "bin").fStart(pe, "", error);
+    ASSERT_TRUE(program) << error;
+    EXPECT_TRUE(program->fWait());
+    EXPECT_EQ(dir.read("bin/args"), "1|" + pe + "|");
+}
+
+TEST(SpawnStarter, StartFailuresSayWhy) {
+    test::TTempDir dir;
+    const std::string plain = dir.write("setup", "#!/bin/sh\nexit 0\n");
+    fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+    struct {
+        std::string path;
+        std::string reason;
+    } const cases[] = {
+        {test::fFixturePath("pe/complete.exe"), "Exec format error"}, // no wine on the path
+        {plain, "Permission denied"},
+        {dir.folder() + "missing", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(TSpawnStarter(dir.folder()).fStart(c.path, "", error)) << c.path;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(SpawnStarter, KeepsTheProgramsDescriptorsToItself) {
+    test::TTempDir dir;
+    const int inheritable = fcntl(open("/dev/null", O_RDONLY), F_DUPFD, 50);
+    ASSERT_GE(inheritable, 50);
+    const std::string script =
+        fScript(dir, "setup",
+                "if [ -e /proc/$$/fd/$1 ]; then echo open; else echo closed; fi > \"$(dirname \"$0\")/fd\"");
+    std::string error;
+    auto program = TSpawnStarter("").fStart(script, std::to_string(inheritable), error);
+    ASSERT_TRUE(program) << error;
+    EXPECT_TRUE(program->fWait());
+    close(inheritable);
+    EXPECT_EQ(dir.read("fd"), "closed\n");
+}
+
+TEST(SpawnStarter, AWaitOnAnotherThreadCanBeCancelled) {
+    test::TTempDir dir;
+    // Runs until the test lets it end, or until its folder is gone.
+    const std::string script =
+        fScript(dir, "setup",
+                "d=$(dirname \"$0\"); while [ -d \"$d\" ] && [ ! -e \"$d/stop\" ]; do sleep 0.05; done");
+    std::string error;
+    auto program = TSpawnStarter("").fStart(script, "", error);
+    ASSERT_TRUE(program) << error;
+    auto waited = std::async(std::launch::async, [&program] { return program->fWait(); });
+    EXPECT_EQ(waited.wait_for(300ms), std::future_status::timeout) << "the wait ended while the program ran";
+    program->pCancel();
+    ASSERT_EQ(waited.wait_for(5s), std::future_status::ready);
+    EXPECT_FALSE(waited.get());
+    EXPECT_FALSE(program->fWait()) << "a wait after the cancel returns at once";
+    dir.write("stop", "");
+    program.reset(); // the program ends on its own and is reaped after the wait was given up
+}
+
+TEST(RunAndWait, ReportsAMissingFileAndAFailedStart) {
+    test::TTempDir dir;
+    const std::string setup = fScript(dir, "setup", "exit 0");
+    {
+        test::TRecordingMessages messages;
+        test::TFakeProgramStarter starter;
+        EXPECT_EQ(fRunAndWait(starter, messages, dir.folder() + "gone.exe", ""), kRunNotFound);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].kind, TMsgKind::Information);
+        EXPECT_EQ(messages.messages[0].text, "Súbor " + dir.folder() + "gone.exe neexistuje !");
+        EXPECT_TRUE(starter.paths.empty()) << "nothing is started for a missing file";
+    }
+    {
+        test::TRecordingMessages messages;
+        test::TFakeProgramStarter starter; // start fails
+        const TRunStart start = fRunStart(starter, messages, setup, "");
+        EXPECT_EQ(start.code, kRunStartFailed);
+        EXPECT_EQ(start.error, starter.failure);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].kind, TMsgKind::Error);
+        EXPECT_EQ(messages.messages[0].text, "Chyba pri spustení programu!");
+    }
+    {
+        test::TRecordingMessages messages;
+        TSpawnStarter starter("");
+        EXPECT_EQ(fRunAndWait(starter, messages, setup, ""), kRunEnded);
+        EXPECT_TRUE(messages.messages.empty());
+    }
+}
+
+} // namespace
+} // namespace qel
