@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "a\xEF\xBF\xBD"
                     "b"},
         TDecodeCase{"ByteOrderMarkDropped", "\xEF\xBB\xBF<p id=s>" + kTextUtf8, "", "UTF-8", "Čakajte ľ"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct TContentTypeCase {
     const char* value;

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSerializeCase{"NamespacedAttribute", "<div id=s><svg><a xlink:href=\"#a\"></a></svg></div>",
                        "<svg><a xlink:href=\"#a\"></a></svg>"},
         TSerializeCase{"NonAsciiText", "<div id=s>Čakajte ⦁ ok</div>", "Čakajte ⦁ ok"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(InnerHtml, DeepNestingNeedsNoStack) {
     constexpr int kDepth = 100000;

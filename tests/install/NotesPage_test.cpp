@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "A<br>Chyba pri načítaní finálnej stránky U ...", "e03", false},
                       TNavigateCase{"LinkAfterStart", TNotesBrowser::Final, true, "A",
                                     "Chyba pri načítaní odkazu U ...", "e04", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace qel

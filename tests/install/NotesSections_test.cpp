@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTakeCase{"LongIdVerdict30AtTheInstalledKey", fVerdictInstalled("30", "14015"), "secROB1_14015",
                   kSection, true, "14015", "ROB10"},
         TTakeCase{"LongIdVerdict31", fVerdict("31"), "secROB1_14015", kSection, false, "14015", "ROB10"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SectionTake, OlderPageLinksLeadToTheOlderPage) {
     const TNotesValues values = fValues();
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRewriteCase{"SingleQuotesKept", "<a href='#a'>", "<a href='#a'>"},
         TRewriteCase{"TextKept", "target=_blank href=\"#",
                      "target=_blank href=\"https://qel.test/rob/akt/#"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct TNextCase {
     const char* name;
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         TNextCase{"LongIdsAtTheInstalled", pSame, {"secROB1_14015", "secROB1_14012"}, TNotesNext::FinalPage},
         TNextCase{
             "LongIdOfAnOlderProgram", pSame, {"secROB1_14015", "secROA9_14019"}, TNotesNext::FinalPage}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(VerdictNumber, DecimalOrZero) {
     EXPECT_EQ(fVerdictNumber("20"), 20);
