@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TBaseCase{"no_trailing_slash", "https://www.qel.sk", TWebBaseFault::NoTrailingSlash},
                     TBaseCase{"path_without_slash", "https://www.qel.sk/upd", TWebBaseFault::NoTrailingSlash},
                     TBaseCase{"backslash_end", "https://www.qel.sk\\", TWebBaseFault::NoTrailingSlash}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace qel

@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TLengthCase{"empty piece from a trailing colon", "Content-Length: 5:", -1},
                       TLengthCase{"another header", "Content-Type: text/html", -1},
                       TLengthCase{"status line", "HTTP/1.1 200 OK", -1}, TLengthCase{"empty line", "", -1}),
-    [](const auto& info) {
-        std::string name = info.param.name;
+    [](const auto& param) {
+        std::string name = param.param.name;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TTrustCase{"SelfSignedBesideAnotherCaFile",
                                  [] { return test::fSelfSignedCertificate({"localhost"}); }, "localhost",
                                  true, false, "self-signed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HttpsClientTest, CaFileAddsToTheSystemAuthoritiesInsteadOfReplacingThem) {
     const test::TTestAuthority publicAuthority("Stand-in for a public authority");
@@ -463,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           200},
                       TBrokenCase{"ClosedWithoutAWord", [](TRawConnection&) {}, 500}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HttpsClientTest, BodyCutOffByTheServerLibraryLeavesNoFile) {
     THttpsTestServer server(fLocalhostIdentity());

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true},
                     TRouteCase{"default_as_titles_line_only",
                                fRoute("eth0", "00000000", "0101A8C0", "0003", "00000000"), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(RouteInternetState, ReadsTheTableFile) {
     test::TTempDir dir;

@@ -68,7 +68,7 @@ TEST_P(ScreenResolutions, MainFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, ScreenResolutions, testing::ValuesIn(kScreensCases),
-                         [](const testing::TestParamInfo<TScreensCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<TScreensCase>& param) { return param.param.name; });
 
 TEST(NearestScreen, OverlapThenDistance) {
     // Two monitors side by side, a third below the second.

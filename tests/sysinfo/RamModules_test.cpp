@@ -182,7 +182,7 @@ TEST_P(RamInfo, FromRawData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Smbios, RamInfo, testing::ValuesIn(kRamCases),
-                         [](const testing::TestParamInfo<TRamCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<TRamCase>& param) { return param.param.name; });
 
 TEST(RamModules, EntryFields) {
     const TBytes raw = TSmbiosWriter().pMemoryDevice(kModule8G).pMemoryDevice(kEmptySlot).fRaw();

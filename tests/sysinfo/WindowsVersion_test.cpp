@@ -72,7 +72,7 @@ TEST_P(WindowsVersion, FromVersionValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, WindowsVersion, testing::ValuesIn(kVersionCases),
-                         [](const testing::TestParamInfo<TVersionCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<TVersionCase>& param) { return param.param.name; });
 
 constexpr std::string_view kDebianOsRelease = R"os(PRETTY_NAME="Debian GNU/Linux 12 (bookworm)"
 NAME="Debian GNU/Linux"
