@@ -1,0 +1,93 @@
+// A 2 MB version-notes page in the maker's markup: reading it (decoding and parsing) and walking
+// it for the sections of an update, the work the installation window does per loaded page.
+#include "install/NotesDocument.h"
+#include "install/NotesSections.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kPageBytes = 2u << 20;
+
+// Sections newest first, each with headings, lists, links and nested wrappers, between the page's
+// navigation and scripts, until the page holds kPageBytes.
+std::string fNotesPage() {
+    std::string page = "<!DOCTYPE html><html lang=sk><head><meta charset=utf-8><title>Robot</title>"
+                       "<script>window.dataLayer = window.dataLayer || [];</script>"
+                       "<link rel=stylesheet href=/style.css></head><body class=\"page\">"
+                       "<div id=Wrapper><div id=Header><nav><ul>";
+    for (int i = 0; i < 40; ++i)
+        page += "<li class=menu-item><a href=\"/agenda/" + std::to_string(i) + "\">Agenda " +
+                std::to_string(i) + "</a></li>";
+    page += "</ul></nav></div><div id=Content><div class=content_wrapper>";
+    for (int version = 14999; page.size() < kPageBytes; --version) {
+        const std::string v = std::to_string(version);
+        page += "<div id=\"v" + v +
+                "\" class=\"section mcb-section mcb-section full-width\">"
+                "<div class=section_wrapper><div class=\"wrap mcb-wrap one\"><div class=column>"
+                "<h2>Verzia " +
+                v + " zo dňa 15.12.2026</h2><ul>";
+        for (int item = 0; item < 8; ++item)
+            page += "<li>⦁ Úprava výpočtu položky " + std::to_string(item) +
+                    " v module <b>Mzdy<i> a personalistika</b></i><li>Oprava tlače &amp; exportu";
+        page += "</ul><p>Viac na <a href=\"#v" + v +
+                "\" target=_blank>tejto stránke</a> a v "
+                "<a href=\"/files/navod-" +
+                v +
+                ".pdf\">návode</a>.<p>Poznámka: <img src=/i/n.png alt=n>"
+                "</div></div></div></div>\n";
+    }
+    page += "</div></div></div><script>var loaded = true;</script></body></html>";
+    return page;
+}
+
+const std::string& fPage() {
+    static const std::string page = fNotesPage();
+    return page;
+}
+
+qel::TNotesValues fValues(const char* base, const char* offer) {
+    qel::TNotesValues v;
+    v.webBase = "https://qel.test/";
+    v.xWeb = "robot/verzie";
+    v.xWeo = "robot/starsie";
+    v.xIde = v.xRei = v.xpIde = "ROB10";
+    v.xRev = base;
+    v.xpVer = base;
+    v.xVer = offer;
+    v.xExc = "20";
+    return v;
+}
+
+void BM_NotesPageRead(benchmark::State& state) {
+    for (auto _ : state) {
+        qel::TNotesDocument document = qel::TNotesDocument::fParse(fPage(), "");
+        benchmark::DoNotOptimize(document.fLength());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fPage().size()));
+}
+BENCHMARK(BM_NotesPageRead)->Unit(benchmark::kMillisecond);
+
+// range(0): how many versions the update brings (sections taken out of about 1,000).
+void BM_SectionsExtract(benchmark::State& state) {
+    const qel::TNotesDocument document = qel::TNotesDocument::fParse(fPage(), "");
+    const std::string offer = std::to_string(14999 - 1);
+    const std::string base = std::to_string(14999 - 1 - state.range(0));
+    const qel::TNotesValues values = fValues(base.c_str(), offer.c_str());
+    std::size_t taken = 0;
+    for (auto _ : state) {
+        std::vector<std::string> buffer;
+        qel::TSectionWalk walk(values, 0, buffer);
+        walk.pDocumentWalk(document);
+        taken = buffer.size();
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["elements"] = static_cast<double>(document.fLength());
+    state.counters["sections"] = static_cast<double>(taken);
+}
+BENCHMARK(BM_SectionsExtract)->Arg(3)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
