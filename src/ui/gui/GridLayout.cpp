@@ -2,6 +2,7 @@
 
 #include "common/CaseFold.h"
 #include "platform/Debugger.h"
+#include "ui/gui/TGroupHeader.h"
 #include "ui/gui/TableModel.h"
 
 #include <QHeaderView>
@@ -77,6 +78,8 @@ void pGridSet(QTableView& grid, TTableModel& model, std::span<const TColumnSpec>
     }
 }
 
+constexpr int kGroupColumns = 4;
+
 } // namespace
 
 bool fGridColumnSet(QTableView& grid, TTableModel& model, int column, const std::string& field, bool visible,
@@ -95,10 +98,19 @@ bool fGridColumnSet(QTableView& grid, TTableModel& model, int column, const std:
 
 void pGridSetAkt(QTableView& grid, TTableModel& model) {
     pGridSet(grid, model, kAktColumns);
+    // The button's caption says it all; a tooltip would only repeat the package path.
+    model.pColumnToolTipsSet(model.fFieldColumn("Fil"), false);
 }
 
 void pGridSetAge(QTableView& grid, TTableModel& model) {
     pGridSet(grid, model, kAgeColumns);
+    auto* header = qobject_cast<TGroupHeader*>(grid.horizontalHeader());
+    if (!header) return;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const std::string field = model.fFieldName(column);
+        if (fSameIgnoringCase(field, "i") || fSameIgnoringCase(field, "p"))
+            header->pGroupSet(column, kGroupColumns, true);
+    }
 }
 
 } // namespace qel
