@@ -15,13 +15,25 @@ bool fIsOneOf(const std::string& field, std::initializer_list<const char*> names
     return false;
 }
 
+bool fIsDateField(const std::string& field) {
+    return fIsOneOf(field, {"Dat", "pDat", "iDat"});
+}
+
+bool fIsVersionField(const std::string& field) {
+    return fIsOneOf(field, {"Ver", "pVer", "iVer"});
+}
+
 } // namespace
 
 std::string fCellText(const std::string& field, const std::string& stored) {
     if (stored.empty()) return stored;
-    if (fIsOneOf(field, {"Dat", "pDat", "iDat"})) return fDateDotted(stored);
-    if (fIsOneOf(field, {"Ver", "pVer", "iVer"})) return "v" + fVersionDotted(stored);
+    if (fIsDateField(field)) return fDateDotted(stored);
+    if (fIsVersionField(field)) return "v" + fVersionDotted(stored);
     return stored;
+}
+
+bool fHasDisplayForm(const std::string& field) {
+    return fIsDateField(field) || fIsVersionField(field);
 }
 
 } // namespace qel

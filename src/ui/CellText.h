@@ -9,4 +9,7 @@ namespace qel {
 // four characters; anything else, and an empty value, unchanged. Field names ignore letter case.
 std::string fCellText(const std::string& field, const std::string& stored);
 
+// True for the date and version fields, whose cells show a text of fixed form.
+bool fHasDisplayForm(const std::string& field);
+
 } // namespace qel

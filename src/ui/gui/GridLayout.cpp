@@ -2,6 +2,7 @@
 
 #include "common/CaseFold.h"
 #include "platform/Debugger.h"
+#include "ui/CellText.h"
 #include "ui/gui/TGroupHeader.h"
 #include "ui/gui/TableModel.h"
 
@@ -64,6 +65,14 @@ Qt::Alignment fAlignment(const std::string& name) {
     return Qt::AlignLeft;
 }
 
+// The widths suit the Part's font. Where the desktop's wider font stands in for it, a date or a
+// version would lose its last digits: such a column grows to its text, and no other column does.
+void pFixedFormFit(QTableView& grid, TTableModel& model, int column) {
+    if (grid.isColumnHidden(column) || !fHasDisplayForm(model.fFieldName(column))) return;
+    const int needed = static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(column);
+    if (needed > grid.columnWidth(column)) grid.setColumnWidth(column, needed);
+}
+
 // Each column takes the first spec naming its field; a column no spec names keeps its defaults.
 void pGridSet(QTableView& grid, TTableModel& model, std::span<const TColumnSpec> specs) {
     const bool debugger = fDebuggerAttached();
@@ -75,6 +84,7 @@ void pGridSet(QTableView& grid, TTableModel& model, std::span<const TColumnSpec>
                                spec.width))
                 break;
         }
+        pFixedFormFit(grid, model, column);
     }
 }
 

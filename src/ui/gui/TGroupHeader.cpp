@@ -133,24 +133,42 @@ void TGroupHeader::pTitleDraw(QPainter& painter, const QRect& rect, int head, bo
     option.text = model() ? model()->headerData(head, Qt::Horizontal).toString() : QString();
     option.state |= QStyle::State_Raised;
     if (isEnabled()) option.state |= QStyle::State_Enabled;
-    style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+    // Section and label one by one: the whole CE_Header replaces the painter's clip with the band,
+    // which would let each column repaint the others' slices, the expander included.
+    painter.save();
+    style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, this);
+    QStyleOptionHeader label = option;
+    label.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+    if (label.rect.isValid()) style()->drawControl(QStyle::CE_HeaderLabel, &label, &painter, this);
+    painter.restore();
 
-    // The expander: down while the group is open, right while it is collapsed.
-    QStyleOption arrow;
-    arrow.initFrom(this);
-    arrow.rect =
-        QRect(rect.left() + kArrowMargin, rect.center().y() - kArrowSize / 2, kArrowSize, kArrowSize);
-    style()->drawPrimitive(expanded ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowRight, &arrow,
-                           &painter, this);
+    // The expander: a small triangle pointing down while the group is open, right while collapsed.
+    const QRectF box(rect.left() + kArrowMargin, rect.center().y() - kArrowSize / 2.0, kArrowSize,
+                     kArrowSize);
+    QPolygonF arrow;
+    if (expanded)
+        arrow << box.topLeft() + QPointF(0, 2) << box.topRight() + QPointF(0, 2)
+              << QPointF(box.center().x(), box.bottom() - 1);
+    else
+        arrow << box.topLeft() + QPointF(2, 0) << box.bottomLeft() + QPointF(2, 0)
+              << QPointF(box.right() - 1, box.center().y());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::ButtonText));
+    painter.drawPolygon(arrow);
+    painter.restore();
 }
 
 void TGroupHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (const TGroup* group = fGroupOf(logicalIndex)) {
         const int band = fTitleRowsHeight();
+        painter->save();
         QHeaderView::paintSection(painter, rect.adjusted(0, band, 0, 0), logicalIndex);
+        painter->restore();
         // Each column paints its own slice of the band, so the title runs across the group.
         painter->save();
-        painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), band), Qt::IntersectClip);
+        painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), band));
         pTitleDraw(*painter, fBandRect(*group), group->head, true);
         painter->restore();
         return;

@@ -13,10 +13,10 @@
 
 #include <QAccessible>
 #include <QAction>
-#include <QPushButton>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
@@ -140,6 +140,7 @@ class TfUpdMainListsTest : public QObject {
     void enterAndSpaceActAsTheClick();
     void webRowOpensTheAddressOrSaysItCouldNot();
     void screenReaderReadsTheCellsAsShown();
+    void datesAndVersionsFitTheirColumns();
     void contextMenuAndCtrlRRefresh();
     void labelHintAndDoubleClick();
     void missingCatalogueKeepsTheListsUntilTheEnd();
@@ -381,6 +382,32 @@ void TfUpdMainListsTest::screenReaderReadsTheCellsAsShown() {
                               w.page(TPage::Akt2).fGrid(), w.window->PopupMenuAkt};
     for (const QWidget* widget : named)
         QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+}
+
+void TfUpdMainListsTest::datesAndVersionsFitTheirColumns() {
+    TSuite suite;
+    TWindowOnSuite w(fLaidOut(suite));
+    QVERIFY(w.fShowAndWait());
+    const struct {
+        TPage page;
+        const char* field;
+        int width; // of the layout
+    } columns[] = {{TPage::Akt1, "Dat", 65},
+                   {TPage::Akt1, "Ver", 75},
+                   {TPage::Age, "iDat", 65},
+                   {TPage::Age, "pVer", 75},
+                   {TPage::Age, "pDat", 65}};
+    for (const auto& c : columns) {
+        QTableView& grid = *w.page(c.page).fGrid();
+        const QModelIndex index = w.cell(c.page, 0, c.field);
+        // Never narrower than the layout says, and the whole text with the cell's margins inside.
+        QVERIFY2(grid.columnWidth(index.column()) >= c.width, c.field);
+        const int text = grid.fontMetrics().horizontalAdvance(index.data().toString());
+        QVERIFY2(grid.columnWidth(index.column()) >= text + 6, c.field);
+    }
+    // The other columns keep the layout's widths.
+    QCOMPARE(w.page(TPage::Akt1).fGrid()->columnWidth(w.cell(TPage::Akt1, 0, "Nam").column()), 180);
+    QCOMPARE(w.page(TPage::Akt1).fGrid()->columnWidth(w.cell(TPage::Akt1, 0, "Ext").column()), 420);
 }
 
 void TfUpdMainListsTest::contextMenuAndCtrlRRefresh() {

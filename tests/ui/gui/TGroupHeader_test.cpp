@@ -57,6 +57,16 @@ QStringList fFields(const char* names) {
     return QString::fromLatin1(names).split(QLatin1Char(' '));
 }
 
+// Dark pixels of the expander, which stands 4 to 13 pixels right of where a title begins.
+int fExpanderInk(TGroupHeader& header, int left, int top, int height) {
+    const QImage image = header.grab().toImage();
+    int ink = 0;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left + 4; x < left + 13; ++x)
+            if (qGray(image.pixel(x, y)) < 100) ++ink;
+    return ink;
+}
+
 const QStringList kExpanded = fFields("iNam iVer iDat pNam pVer pDat Exa");
 
 } // namespace
@@ -94,6 +104,11 @@ void TGroupHeaderTest::groupsStartExpandedUnderTheirTitles() {
     QCOMPARE(a.page.fModel()->headerData(fColumn("i"), Qt::Horizontal).toString(),
              QStringLiteral("Aktuálna verzia na internete"));
 
+    // Both expanders show: above the group while it is open, in the head once it is collapsed.
+    const int band = header.height() / 2;
+    QVERIFY(fExpanderInk(header, header.sectionViewportPosition(fColumn("iNam")), 0, band) > 0);
+    QVERIFY(fExpanderInk(header, header.sectionViewportPosition(fColumn("pNam")), 0, band) > 0);
+
     // A new opening lays the groups out afresh, expanded again.
     header.pExpandedSet(fColumn("i"), false);
     a.page.pTableOpened();
@@ -114,6 +129,7 @@ void TGroupHeaderTest::clicksCollapseAndExpandAGroup() {
     pHeaderClick(header, "iVer", true);
     QVERIFY(!header.fExpanded(fColumn("i")));
     QCOMPARE(fVisible(header), fFields("i pNam pVer pDat Exa"));
+    QVERIFY(fExpanderInk(header, header.sectionViewportPosition(fColumn("i")), 0, header.height()) > 0);
     const QFontMetrics metrics(header.font());
     QVERIFY(header.sectionSize(fColumn("i")) >
             metrics.horizontalAdvance(QStringLiteral("Aktuálna verzia na internete")));
