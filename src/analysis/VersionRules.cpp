@@ -13,8 +13,8 @@ std::u32string fChars(const std::u32string& text, std::size_t from, std::size_t 
     return text.substr(from - 1, to - from + 1);
 }
 
-// The whole text must be a decimal integer with an optional sign; blanks, other characters or a
-// value outside int give the default.
+} // namespace
+
 int fCodeNumber(const std::string& code, int fallback) {
     std::size_t i = 0;
     bool negative = false;
@@ -33,8 +33,6 @@ int fCodeNumber(const std::string& code, int fallback) {
     if (value > INT_MAX || value < INT_MIN) return fallback;
     return static_cast<int>(value);
 }
-
-} // namespace
 
 std::string fDateSortable(const std::string& dotted) {
     const std::u32string d = fUtf8ToU32(dotted);

@@ -16,6 +16,10 @@ std::string fInstructionText(const std::string& code, const std::string& require
 // Note of an agenda row.
 std::string fAgendaNote(const std::string& code);
 
+// A verdict code as a number. The whole text must be a decimal integer with an optional sign;
+// blanks, other characters or a value outside int give the fallback.
+int fCodeNumber(const std::string& code, int fallback);
+
 // Ordinal comparison of version keys, sortable dates and codes: <0, 0 or >0.
 int fOrdinalCompare(const std::string& a, const std::string& b);
 

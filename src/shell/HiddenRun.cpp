@@ -13,6 +13,7 @@ namespace {
 // Without a window there are no captions or grids to set.
 class TNoWindow final : public TRefreshWindow {
   public:
+    void pTablesClosing() override {}
     void pPageCaptionSet(TPage, const std::string&) override {}
     void pGridLayout(TPage) override {}
 };

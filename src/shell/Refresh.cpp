@@ -76,6 +76,7 @@ void pRefresh(TRefreshContext& context) {
     try {
         // Closing writes a changed table back and can fail as well; such a failure is reported like
         // every later one instead of escaping the refresh.
+        context.window.pTablesClosing();
         pTablesClose(context.data);
         if (!fRebuildAndReopen(context)) context.Zatvor = true;
     } catch (const std::exception& e) {

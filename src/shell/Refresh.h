@@ -13,6 +13,9 @@ namespace qel {
 class TRefreshWindow {
   public:
     virtual ~TRefreshWindow() = default;
+    // The tables are about to close for the rebuild: let go of their rows. Until then the lists
+    // keep what they show, also when the refresh stops before (no catalogue document).
+    virtual void pTablesClosing() = 0;
     virtual void pPageCaptionSet(TPage page, const std::string& caption) = 0;
     // Lays out the grid of the page after its table has opened (GridSetAkt / GridSetAge).
     virtual void pGridLayout(TPage page) = 0;

@@ -39,10 +39,13 @@ void pTableBind(TTable& table, const std::string& path, const char* indexFields)
 
 std::string fIgnoredFilter(const std::string& ignoredAgendas) {
     if (ignoredAgendas.empty()) return {};
-    // "#" has no letter case, so the case-insensitive replacement is a plain one. The first five
-    // characters are "' AND" for a well-formed list; counting characters keeps a malformed list
-    // with letters outside ASCII valid UTF-8 (the table engine then rejects the condition).
-    const std::u32string replaced = fUtf8ToU32(fReplaceAll(ignoredAgendas, '#', "' AND Age<>'"));
+    // A quote inside a code would end the quoted text early and break every filter built from the
+    // list, so it is written twice, as the filter syntax wants. "#" has no letter case, so the
+    // case-insensitive replacement is a plain one. The first five characters are "' AND" for a
+    // well-formed list; counting characters keeps a malformed list with letters outside ASCII valid
+    // UTF-8 (the table engine then rejects the condition).
+    const std::string quoted = fReplaceAll(ignoredAgendas, '\'', "''");
+    const std::u32string replaced = fUtf8ToU32(fReplaceAll(quoted, '#', "' AND Age<>'"));
     const std::u32string kept = replaced.size() > 5 ? replaced.substr(5) : std::u32string();
     return fU32ToUtf8(kept) + "'";
 }

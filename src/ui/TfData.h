@@ -37,7 +37,8 @@ class TfData {
     std::function<void(const std::string&)> onLabCom;
 };
 
-// The Age<> condition for the ignored-agenda list ("#Rob#Abc" -> " Age<>'Rob' AND Age<>'Abc'").
+// The Age<> condition for the ignored-agenda list ("#Rob#Abc" -> " Age<>'Rob' AND Age<>'Abc'");
+// a quote inside a code is doubled.
 std::string fIgnoredFilter(const std::string& ignoredAgendas);
 
 } // namespace qel

@@ -23,6 +23,10 @@ using test::TSuiteAgenda;
 class TRecordingWindow final : public TRefreshWindow {
   public:
     explicit TRecordingWindow(const TSuite& suite) : suite_(suite) {}
+    void pTablesClosing() override {
+        ++tablesClosing;
+        layoutsWhenClosing = layouts.size();
+    }
     void pPageCaptionSet(TPage page, const std::string& caption) override { captions[page] = caption; }
     void pGridLayout(TPage page) override {
         layouts.push_back(page);
@@ -32,6 +36,8 @@ class TRecordingWindow final : public TRefreshWindow {
     std::map<TPage, std::string> captions;
     std::vector<TPage> layouts;
     std::string aktCountAtFirstLayout;
+    int tablesClosing = 0;
+    std::size_t layoutsWhenClosing = 0;
 
   private:
     const TSuite& suite_;
@@ -88,6 +94,9 @@ TEST_F(RefreshTest, SuccessStoresTheCountBeforeLayingOutAndCaptionsThePages) {
     EXPECT_EQ(suite.aktCount(), "2");
     EXPECT_EQ(window.aktCountAtFirstLayout, "2");
     EXPECT_EQ(window.layouts, (std::vector<TPage>{TPage::Akt1, TPage::Akt2, TPage::Age}));
+    // The window let go of the rows once, before the tables closed and were laid out again.
+    EXPECT_EQ(window.tablesClosing, 1);
+    EXPECT_EQ(window.layoutsWhenClosing, 0u);
     EXPECT_EQ(window.captions[TPage::Akt1], "  Dostupné aktualizácie 2  ");
     EXPECT_EQ(window.captions[TPage::Akt2], "  Aktuálne verzie 1  ");
     EXPECT_EQ(window.captions[TPage::Age], "  Prehľad agend 3  ");
@@ -152,7 +161,8 @@ TEST_F(RefreshTest, MissingCatalogueInteractiveAsksForTheMenuAndCloses) {
     EXPECT_EQ(messages.messages[0].kind, TMsgKind::Error);
     EXPECT_EQ(messages.messages[0].buttons, TMsgButtons{TMsgButton::Ok}.mask());
     EXPECT_TRUE(Zatvor);
-    // The tables keep their content until the program closes.
+    // The tables keep their content until the program closes, and the window keeps showing it.
+    EXPECT_EQ(window.tablesClosing, 1);
     EXPECT_TRUE(fAllOpen());
     EXPECT_EQ(data.tAkt1.RecordCount(), rows);
     EXPECT_TRUE(window.captions.empty());

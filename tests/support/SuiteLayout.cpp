@@ -31,7 +31,9 @@ std::string fCatalogueXml(const std::vector<TSuiteAgenda>& agendas, bool reports
     for (const TSuiteAgenda& a : agendas) {
         for (const TCatalogueVersion& v : a.versions)
             upd += "<REC>" + fField("Age", a.age) + fField("Ide", a.ide) + fField("Ver", v.ver) +
-                   fField("Dat", v.dat) + fField("Fil", a.age + v.ver + ".zip") + "</REC>\n";
+                   fField("Dat", v.dat) + fField("Fil", a.age + v.ver + ".zip") +
+                   (v.rei.empty() && v.rev.empty() ? "" : fField("Rei", v.rei) + fField("Rev", v.rev)) +
+                   "</REC>\n";
         std::string exe = fExeRelative(a.age);
         for (char& c : exe)
             if (c == '/') c = '\\';
@@ -53,8 +55,12 @@ TSuite::TSuite() {
 void TSuite::pLayOut(const std::vector<TSuiteAgenda>& agendas) {
     pCatalogueWrite(fCatalogueXml(agendas));
     for (const TSuiteAgenda& a : agendas)
-        if (!a.installedVersion.empty())
-            dir.write("drive_c/" + fExeRelative(a.age), fPeWithVersion(a.installedVersion, a.installedDatum));
+        if (!a.installedVersion.empty()) pInstalledWrite(a.age, a.installedVersion, a.installedDatum);
+}
+
+void TSuite::pInstalledWrite(const std::string& age, const std::string& version,
+                             const std::string& datum) const {
+    dir.write("drive_c/" + fExeRelative(age), fPeWithVersion(version, datum));
 }
 
 void TSuite::pCatalogueWrite(const std::string& bytes) const {

@@ -5,13 +5,21 @@
 #include "support/TempDir.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qel::test {
 
 struct TCatalogueVersion {
+    TCatalogueVersion(std::string version, std::string date, std::string requiredId = {},
+                      std::string requiredVersion = {})
+        : ver(std::move(version)), dat(std::move(date)), rei(std::move(requiredId)),
+          rev(std::move(requiredVersion)) {}
+
     std::string ver; // compact version
     std::string dat; // sortable date
+    std::string rei; // prerequisite program identifier and compact version; empty: none
+    std::string rev;
 };
 
 struct TSuiteAgenda {
@@ -33,6 +41,8 @@ class TSuite {
     // Writes the catalogue and the executables of the installed agendas.
     void pLayOut(const std::vector<TSuiteAgenda>& agendas);
     void pCatalogueWrite(const std::string& bytes) const;
+    // Writes the agenda's executable with that dotted version and dotted date, as a setup would.
+    void pInstalledWrite(const std::string& age, const std::string& version, const std::string& datum) const;
 
     std::string programFolder() const; // ends with "/"
     std::string path(const std::string& inProgramFolder) const { return programFolder() + inProgramFolder; }

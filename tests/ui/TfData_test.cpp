@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         TFilterCase{"Malformed", "Rob", "'", " Exc<='29' AND '", " Exc>'29' AND '",
                     "  Ignorované agendy: Rob"},
         TFilterCase{"MalformedLonger", "Rob#Abc", "AND Age<>'Abc'", " Exc<='29' AND AND Age<>'Abc'",
-                    " Exc>'29' AND AND Age<>'Abc'", "  Ignorované agendy: Rob Abc"}),
+                    " Exc>'29' AND AND Age<>'Abc'", "  Ignorované agendy: Rob Abc"},
+        TFilterCase{"QuoteInCode", "#R'b#Abc", " Age<>'R''b' AND Age<>'Abc'",
+                    " Exc<='29' AND  Age<>'R''b' AND Age<>'Abc'", " Exc>'29' AND  Age<>'R''b' AND Age<>'Abc'",
+                    "  Ignorované agendy: R'b Abc"}),
     [](const auto& param) { return param.param.name; });
 
 TRowValues fAktRow(const std::string& dat, const std::string& age, const std::string& por,
@@ -117,6 +120,16 @@ TEST_F(TfDataTables, IgnoredAgendaLeavesBothListsAndTheAgendaView) {
     EXPECT_EQ(fColumn(data.tAkt1, "Age"), (std::vector<std::string>{"Mzd", "Abc"}));
     EXPECT_EQ(fColumn(data.tAkt2, "Age"), (std::vector<std::string>{"Sk1", "Sk2"}));
     EXPECT_EQ(fColumn(data.tAge, "Age"), (std::vector<std::string>{"Abc"}));
+}
+
+TEST_F(TfDataTables, IgnoredCodeWithQuotesLeavesOnlyThatAgendaOut) {
+    test::pTableFileWrite(dir.folder() + "dat_akt.xml", fSchemaAkt(),
+                          {fAktRow("2014-03-01", "R'b", "1", "20"), fAktRow("2014-03-02", "Rob", "2", "20"),
+                           fAktRow("2014-03-03", "'", "3", "0")});
+    data.pDataSetIntro(dir.folder(), "#R'b#'");
+    data.tAkt1.Open();
+    data.tAkt1.setFiltered(true);
+    EXPECT_EQ(fColumn(data.tAkt1, "Age"), (std::vector<std::string>{"Rob"}));
 }
 
 TEST_F(TfDataTables, CountersFollowTheCursorWhileAttached) {

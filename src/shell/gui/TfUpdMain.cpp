@@ -1,7 +1,9 @@
 #include "shell/gui/TfUpdMain.h"
 
 #include "common/gui/MessageDlg.h"
+#include "common/gui/WindowFont.h"
 #include "platform/Debugger.h"
+#include "platform/gui/DesktopShellOpener.h"
 #include "shell/OptionValues.h"
 #include "shell/OwnVersion.h"
 #include "shell/gui/TfUpdMainUi.h"
@@ -10,6 +12,7 @@
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
+#include "ui/gui/TableModel.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -30,9 +33,12 @@ constexpr TPage kAllPages[] = {TPage::Akt1, TPage::Akt2, TPage::Age, TPage::Ide,
 } // namespace
 
 TfUpdMain::TfUpdMain(TfData& dataModule, bool hiddenRun, QWidget* parent)
-    : QWidget(parent), data_(dataModule), hiddenRun_(hiddenRun) {
+    : QWidget(parent), shellOpener(std::make_unique<TDesktopShellOpener>()),
+      formInsFactory(fFormInsDefaultFactory()), data_(dataModule), hiddenRun_(hiddenRun) {
     // The name later starts look for; the single-instance server finds this window for them.
     setObjectName(QStringLiteral("TfUpdMain"));
+    // Set before the components exist: they take it over, and the grids size their rows by it.
+    setFont(fWindowFont());
     pMainWindowBuild(*this, data_);
     data_.onCounter = [this](TPage page, const std::string& counter) {
         fPage(page)->pCounterSet(QString::fromStdString(counter));
@@ -45,6 +51,7 @@ TfUpdMain::TfUpdMain(TfData& dataModule, bool hiddenRun, QWidget* parent)
     connect(PageControl, &QTabWidget::currentChanged, this, &TfUpdMain::PageControlChange);
 
     FormCreate();
+    pListActionsConnect();
     if (hiddenRun_) {
         // Only the system menu among the border icons; set before the window is first shown,
         // since changing the flags of a shown window hides it.
@@ -171,8 +178,6 @@ void TfUpdMain::bbKoniecClick() {
 }
 
 void TfUpdMain::pRefresh() {
-    for (TPage page : kAllPages)
-        fPage(page)->pDetach();
     // The refresh's messages are centred on the screen.
     TQtMessages messages;
     TRefreshContext context{folders, hiddenRun_, data_, messages, *this, Zatvor, SrvInfOdo};
@@ -182,6 +187,11 @@ void TfUpdMain::pRefresh() {
     fPage(TPage::Upd)->pTableOpened();
     // A failed refresh closes the window at its next repaint: make sure one comes.
     if (Zatvor) update();
+}
+
+void TfUpdMain::pTablesClosing() {
+    for (TPage page : kAllPages)
+        fPage(page)->pDetach();
 }
 
 void TfUpdMain::pPageCaptionSet(TPage page, const std::string& caption) {

@@ -1,17 +1,23 @@
 #pragma once
 // The main window: its life cycle (create, show, activate, paint, resize, close query), the closing
-// flag Zatvor, the process-wide values, and the pages that show the data module's tables. The lists'
-// work is done elsewhere: the refresh cycle rebuilds the tables, the pages show them.
+// flag Zatvor, the process-wide values, the pages that show the data module's tables, and the
+// actions of the lists (cell clicks, context menu, the modal windows). The lists' work is done
+// elsewhere: the refresh cycle rebuilds the tables, the pages show them.
 #include "common/WebSettings.h"
+#include "install/gui/FormInsWindow.h"
+#include "platform/ShellOpener.h"
 #include "shell/Folders.h"
 #include "shell/Refresh.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <string>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 
@@ -50,6 +56,14 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     QLabel* LabCom = nullptr;
     QWidget* PanelKoniec = nullptr;
     QPushButton* bbKoniec = nullptr;
+    QMenu* PopupMenuAkt = nullptr;
+    QAction* mRef = nullptr;
+    QAction* mIgn = nullptr;
+
+    // Operating-system and window seams that tests replace: opening a web page in the browser and
+    // making the installation window.
+    std::unique_ptr<TShellOpener> shellOpener;
+    TFormInsFactory formInsFactory;
 
     bool fHiddenRun() const { return hiddenRun_; }
     TGridPage* fPage(TPage page) const { return pages[static_cast<size_t>(page)]; }
@@ -61,7 +75,18 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     // A later start of the program asked for this window.
     void pRaiseRequested();
 
+    // A click on a cell of a list (the table's cursor is on the clicked row): opens the agenda's web
+    // page for code 0, the installation window for codes 20 to 30; nothing elsewhere.
+    void g_Fil_Click(TPage page, int column);
+    // Runs the installation window for the update of args (the row's values and its prerequisite),
+    // then the refresh; the cursor returns to the agenda and the status bar's hint tells the
+    // report's outcome.
+    void pFormIns(TFormInsArgs args);
+    // The ignored-agendas dialog; it comes with its own window and does nothing until then.
+    void pOptions();
+
     // TRefreshWindow
+    void pTablesClosing() override;
     void pPageCaptionSet(TPage page, const std::string& caption) override;
     void pGridLayout(TPage page) override;
 
@@ -71,6 +96,8 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void FormCreate();
@@ -81,6 +108,12 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     bool FormCloseQuery();
     void bbKoniecClick();
     void PageControlChange();
+    void PopupMenuClick(QAction* sender);
+    void LabComDblClick();
+    // Connects the clicks and keys of the lists and the context menu to their handlers.
+    void pListActionsConnect();
+    // After the installation window: the cursor of the active list on the agenda's first row.
+    void pCursorToAgenda(const std::string& age);
     // Computer information for the installation report, gathered once when the window is first
     // shown in an interactive run; a hidden run leaves the record empty.
     void pComputerInfoGather();

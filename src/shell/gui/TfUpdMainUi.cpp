@@ -6,11 +6,15 @@
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
 
+#include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace qel {
@@ -20,17 +24,21 @@ namespace {
 struct TPageSpec {
     TPage page;
     const char* name;
+    const char* grid;
     const char* caption; // until the first refresh sets the counted ones
     const char* description;
+    const char* accessibleName; // of the grid, for screen readers
 };
 
 const TPageSpec kPages[] = {
-    {TPage::Akt1, "tsAkt1", "  Aktualizácie  ",
-     "Chýbajúce aktualizácie podľa dátumu vydania (od najstaršieho), ktoré je potrebné nainštalovať ..."},
-    {TPage::Akt2, "tsAkt2", "  Správne verzie  ", "Agendy, pri ktorých sú inštalované aktuálne verzie ..."},
-    {TPage::Age, "tsAge", "  Agendy  ", "Agendy QEL a aktuálne verzie ..."},
-    {TPage::Ide, "tsIde", "tsIde", "Identifikácie agend ..."},
-    {TPage::Upd, "tsUpd", "tsUpd", "Aktualizácie agend ..."},
+    {TPage::Akt1, "tsAkt1", "gAkt1", "  Aktualizácie  ",
+     "Chýbajúce aktualizácie podľa dátumu vydania (od najstaršieho), ktoré je potrebné nainštalovať ...",
+     "Dostupné aktualizácie"},
+    {TPage::Akt2, "tsAkt2", "gAkt2", "  Správne verzie  ",
+     "Agendy, pri ktorých sú inštalované aktuálne verzie ...", "Aktuálne verzie"},
+    {TPage::Age, "tsAge", "gAge", "  Agendy  ", "Agendy QEL a aktuálne verzie ...", "Prehľad agend"},
+    {TPage::Ide, "tsIde", "gIde", "tsIde", "Identifikácie agend ...", "Identifikácie agend"},
+    {TPage::Upd, "tsUpd", "gUpd", "tsUpd", "Aktualizácie agend ...", "Aktualizácie agend"},
 };
 
 TGridPage::TLayout fPageLayout(TPage page) {
@@ -67,6 +75,13 @@ QWidget* fClientPanelBuild(TfUpdMain& w, TfData& data) {
         auto* page = new TGridPage(data.fTable(spec.page), QString::fromUtf8(spec.description),
                                    fPageLayout(spec.page), w.PageControl);
         page->setObjectName(QString::fromLatin1(spec.name));
+        QTableView* grid = page->fGrid();
+        grid->setObjectName(QString::fromLatin1(spec.grid));
+        grid->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+        grid->horizontalHeader()->setAccessibleName(QString::fromUtf8(spec.accessibleName) +
+                                                    QStringLiteral(" – stĺpce"));
+        page->fStatusBar()->setAccessibleName(QString::fromUtf8(spec.accessibleName) +
+                                              QStringLiteral(" – stavový riadok"));
         w.pages[static_cast<size_t>(spec.page)] = page;
         w.PageControl->addTab(page, QString::fromUtf8(spec.caption));
     }
@@ -77,6 +92,9 @@ QWidget* fClientPanelBuild(TfUpdMain& w, TfData& data) {
     w.LabCom->setTextFormat(Qt::PlainText);
     w.LabCom->setFont(fStyled(w.LabCom->font(), true, true));
     w.LabCom->setMinimumHeight(13);
+    w.LabCom->setToolTip(
+        QStringLiteral("Ignorované agendy nie sú zahrnuté do zoznamov!\r\n\r\nDvojklikom je možná zmena."));
+    w.LabCom->setAccessibleName(QStringLiteral("Ignorované agendy"));
     // A long ignored-agenda list wraps onto further lines: on one line it would set the window's
     // minimum width and push the window past its 930 pixels and past the screen.
     w.LabCom->setWordWrap(true);
@@ -95,8 +113,23 @@ QWidget* fPanelKoniecBuild(TfUpdMain& w) {
     w.bbKoniec->setObjectName(QStringLiteral("bbKoniec"));
     w.bbKoniec->setMinimumWidth(100);
     w.bbKoniec->setAutoDefault(false);
+    w.bbKoniec->setAccessibleName(QStringLiteral("Koniec"));
     row->addWidget(w.bbKoniec);
     return w.PanelKoniec;
+}
+
+void pPopupMenuBuild(TfUpdMain& w) {
+    w.PopupMenuAkt = new QMenu(&w);
+    w.PopupMenuAkt->setObjectName(QStringLiteral("PopupMenuAkt"));
+    w.PopupMenuAkt->setAccessibleName(QStringLiteral("Ponuka zoznamov"));
+    w.mRef = w.PopupMenuAkt->addAction(QStringLiteral("Načítať znova (refresh)"));
+    w.mRef->setObjectName(QStringLiteral("mRef"));
+    w.mRef->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    // The shortcut works whenever the window is active, not only while the menu is open.
+    w.mRef->setShortcutContext(Qt::WindowShortcut);
+    w.addAction(w.mRef);
+    w.mIgn = w.PopupMenuAkt->addAction(QStringLiteral("Ignorované agendy"));
+    w.mIgn->setObjectName(QStringLiteral("mIgn"));
 }
 
 } // namespace
@@ -110,7 +143,10 @@ void pMainWindowBuild(TfUpdMain& w, TfData& data) {
     w.StatusBar = new TStatusPanels(3, &w);
     w.StatusBar->setObjectName(QStringLiteral("StatusBar"));
     w.StatusBar->setToolTip(QStringLiteral("Uloženie: Žiadne"));
+    w.StatusBar->setAccessibleName(QStringLiteral("Stavový riadok"));
     column->addWidget(w.StatusBar);
+    w.PageControl->setAccessibleName(QStringLiteral("Zoznamy"));
+    pPopupMenuBuild(w);
 }
 
 } // namespace qel

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the main window's components: margins, page control with its five pages, LabCom,
-// PanelKoniec with bbKoniec, and the three-panel status bar.
+// PanelKoniec with bbKoniec, the three-panel status bar and the context menu PopupMenuAkt; every
+// component a screen reader meets has an accessible name.
 
 namespace qel {
 

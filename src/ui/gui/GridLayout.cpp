@@ -2,6 +2,8 @@
 
 #include "common/CaseFold.h"
 #include "platform/Debugger.h"
+#include "ui/CellText.h"
+#include "ui/gui/TGroupHeader.h"
 #include "ui/gui/TableModel.h"
 
 #include <QHeaderView>
@@ -63,6 +65,14 @@ Qt::Alignment fAlignment(const std::string& name) {
     return Qt::AlignLeft;
 }
 
+// The widths suit the Part's font. Where the desktop's wider font stands in for it, a date or a
+// version would lose its last digits: such a column grows to its text, and no other column does.
+void pFixedFormFit(QTableView& grid, TTableModel& model, int column) {
+    if (grid.isColumnHidden(column) || !fHasDisplayForm(model.fFieldName(column))) return;
+    const int needed = static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(column);
+    if (needed > grid.columnWidth(column)) grid.setColumnWidth(column, needed);
+}
+
 // Each column takes the first spec naming its field; a column no spec names keeps its defaults.
 void pGridSet(QTableView& grid, TTableModel& model, std::span<const TColumnSpec> specs) {
     const bool debugger = fDebuggerAttached();
@@ -74,8 +84,11 @@ void pGridSet(QTableView& grid, TTableModel& model, std::span<const TColumnSpec>
                                spec.width))
                 break;
         }
+        pFixedFormFit(grid, model, column);
     }
 }
+
+constexpr int kGroupColumns = 4;
 
 } // namespace
 
@@ -95,10 +108,19 @@ bool fGridColumnSet(QTableView& grid, TTableModel& model, int column, const std:
 
 void pGridSetAkt(QTableView& grid, TTableModel& model) {
     pGridSet(grid, model, kAktColumns);
+    // The button's caption says it all; a tooltip would only repeat the package path.
+    model.pColumnToolTipsSet(model.fFieldColumn("Fil"), false);
 }
 
 void pGridSetAge(QTableView& grid, TTableModel& model) {
     pGridSet(grid, model, kAgeColumns);
+    auto* header = qobject_cast<TGroupHeader*>(grid.horizontalHeader());
+    if (!header) return;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const std::string field = model.fFieldName(column);
+        if (fSameIgnoringCase(field, "i") || fSameIgnoringCase(field, "p"))
+            header->pGroupSet(column, kGroupColumns, true);
+    }
 }
 
 } // namespace qel

@@ -18,9 +18,10 @@ bool fGridColumnSet(QTableView& grid, TTableModel& model, int column, const std:
                     const std::string& title, const std::string& alignment, int width);
 
 // gAkt1 and gAkt2: Dátum, Agenda, Verzia, Inštrukcia, Udalosť; Exc, Web and Weo only while a
-// debugger is attached.
+// debugger is attached. The Fil cells show no tooltip.
 void pGridSetAkt(QTableView& grid, TTableModel& model);
-// gAge: the catalogue's and the computer's program name, version and date, and the agenda note.
+// gAge: the catalogue's and the computer's program name, version and date, and the agenda note;
+// the columns i and p head expanded groups of the four columns after them (needs a TGroupHeader).
 void pGridSetAge(QTableView& grid, TTableModel& model);
 
 } // namespace qel

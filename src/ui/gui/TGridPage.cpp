@@ -1,9 +1,11 @@
 #include "ui/gui/TGridPage.h"
 
+#include "ui/gui/TGridCellDelegate.h"
+#include "ui/gui/TGroupHeader.h"
 #include "ui/gui/TStatusPanels.h"
 #include "ui/gui/TableModel.h"
 
-#include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -18,7 +20,8 @@ void pGridLook(QTableView& grid) {
     grid.setWordWrap(false);
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setSelectionMode(QAbstractItemView::SingleSelection);
-    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Columns that do not fit are reached by scrolling rather than cut off at the window's edge.
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid.verticalHeader()->hide();
     grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -41,16 +44,20 @@ void pGridLook(QTableView& grid) {
 
 TGridPage::TGridPage(TTable& table, const QString& description, TLayout layout, QWidget* parent)
     : QWidget(parent), model_(new TTableModel(table, this)), grid_(new QTableView(this)),
-      statusBar_(new TStatusPanels(2, this)), layout_(std::move(layout)) {
+      header_(new TGroupHeader(grid_)), statusBar_(new TStatusPanels(2, this)), layout_(std::move(layout)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 10, 0, 0);
     column->setSpacing(0);
     column->addWidget(grid_, 1);
     column->addWidget(statusBar_);
 
+    grid_->setHorizontalHeader(header_);
+    grid_->setItemDelegate(new TGridCellDelegate(grid_));
     pGridLook(*grid_);
     grid_->setModel(model_);
     model_->pSelectionBind(grid_->selectionModel());
+    connect(grid_, &QTableView::clicked, this, &TGridPage::pCellClicked);
+    grid_->installEventFilter(this);
 
     QFont barFont = statusBar_->font();
     barFont.setBold(true);
@@ -61,10 +68,12 @@ TGridPage::TGridPage(TTable& table, const QString& description, TLayout layout, 
 }
 
 void TGridPage::pDetach() {
+    header_->pGroupsClear();
     model_->pDetach();
 }
 
 void TGridPage::pTableOpened() {
+    header_->pGroupsClear();
     model_->pReset();
     if (layout_) layout_(*grid_, *model_);
     model_->pCursorFollow();
@@ -77,6 +86,25 @@ void TGridPage::pCounterSet(const QString& counter) {
 
 void TGridPage::pStatusBarSet() {
     statusBar_->pPanelWidthSet(0, statusBar_->width() - 100);
+}
+
+void TGridPage::pCellClicked(const QModelIndex& index) {
+    // The press made the row current already; this only makes sure of it.
+    if (grid_->currentIndex().row() != index.row()) grid_->setCurrentIndex(index);
+    emit cellClicked(index.column());
+}
+
+bool TGridPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+            emit rowKeyActivated();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace qel

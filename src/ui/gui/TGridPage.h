@@ -1,7 +1,8 @@
 #pragma once
 // One page of the main window: a 10-pixel top margin, a read-only grid over one of the data
 // module's tables, and a status bar whose first panel describes the list and whose second panel
-// is the row counter.
+// is the row counter. The page reports clicks on the grid's cells and Enter or Space on its rows;
+// the main window decides what they do.
 #include <QWidget>
 
 #include <functional>
@@ -10,6 +11,7 @@ class QTableView;
 
 namespace qel {
 
+class TGroupHeader;
 class TTable;
 class TTableModel;
 class TStatusPanels;
@@ -25,6 +27,7 @@ class TGridPage final : public QWidget {
     QTableView* fGrid() const { return grid_; }
     TTableModel* fModel() const { return model_; }
     TStatusPanels* fStatusBar() const { return statusBar_; }
+    TGroupHeader* fHeader() const { return header_; }
 
     // The table is about to close: show no rows.
     void pDetach();
@@ -35,9 +38,21 @@ class TGridPage final : public QWidget {
     // The first panel takes the bar's width less 100 pixels.
     void pStatusBarSet();
 
+  signals:
+    // A left click on a cell of that column; the table's cursor is on the clicked row.
+    void cellClicked(int column);
+    // Enter or Space on the grid's current row.
+    void rowKeyActivated();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void pCellClicked(const QModelIndex& index);
+
     TTableModel* model_;
     QTableView* grid_;
+    TGroupHeader* header_;
     TStatusPanels* statusBar_;
     TLayout layout_;
 };

@@ -9,6 +9,7 @@
 #include "sysinfo/gui/ScreenSource.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
+#include "ui/gui/TGroupHeader.h"
 #include "ui/gui/TStatusPanels.h"
 #include "ui/gui/TableModel.h"
 
@@ -166,8 +167,15 @@ void TfUpdMainTest::successfulRefreshSetsCaptionsCountersAndColumns() {
     // The agenda page: two rows, and a row chosen in the grid moves the cursor and the counter.
     TGridPage& age = *win.fPage(TPage::Age);
     QCOMPARE(age.fStatusBar()->fPanelText(1), QStringLiteral("1 / 2"));
-    QCOMPARE(fVisibleTitles(age).first(), QStringLiteral("Aktuálna verzia na internete"));
-    QCOMPARE(fVisibleTitles(age).last(), QStringLiteral("Poznámka"));
+    // The group heads stand above their columns, not as columns of their own.
+    const QString agenda = QStringLiteral("Agenda"), verzia = QStringLiteral("Verzia"),
+                  datum = QStringLiteral("Dátum");
+    QCOMPARE(fVisibleTitles(age),
+             (QStringList{agenda, verzia, datum, agenda, verzia, datum, QStringLiteral("Poznámka")}));
+    const int head = age.fModel()->fFieldColumn("i");
+    QVERIFY(age.fHeader()->fIsGroupHead(head));
+    QCOMPARE(age.fModel()->headerData(head, Qt::Horizontal).toString(),
+             QStringLiteral("Aktuálna verzia na internete"));
     age.fGrid()->setCurrentIndex(age.fModel()->index(1, 0));
     QCOMPARE(w.data.tAge.RecNo(), 2);
     QCOMPARE(w.data.tAge.FieldByName("Age"), std::string("Abc"));

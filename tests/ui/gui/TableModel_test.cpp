@@ -35,6 +35,7 @@ class TTableModelTest : public QObject {
     void showsTheFilteredOrderedView();
     void detachAndResetAnnounceTheChanges();
     void closedTableBehindTheModelShowsEmptyCells();
+    void cellsShowDisplayFormsColoursAndButtons();
     void currentRowMovesTheCursor();
     void cursorMoveSelectsTheRowOnce();
 };
@@ -103,6 +104,60 @@ void TTableModelTest::closedTableBehindTheModelShowsEmptyCells() {
     // The snapshot still announces the rows, but nothing is read from the closed table.
     QCOMPARE(model.rowCount(), 2);
     QVERIFY(!model.data(model.index(1, 1)).isValid());
+}
+
+void TTableModelTest::cellsShowDisplayFormsColoursAndButtons() {
+    TTable table;
+    table.CreateDataSet({{"Dat", 10}, {"Ver", 10}, {"Exc", 2}, {"Fil", 50}});
+    const std::vector<std::vector<std::string>> rows = {
+        {"2014-03-05", "14015", "20", "zip/Rob/Rob14015.zip"},
+        {"05.03.2014", "015", "0", "web/Rob.html"},
+        {"", "", "10", ""},
+    };
+    for (const auto& values : rows) {
+        table.Append();
+        for (int field = 0; field < 4; ++field)
+            table.SetFieldByName(table.Fields()[static_cast<size_t>(field)].name,
+                                 values[static_cast<size_t>(field)]);
+        table.Post();
+    }
+    table.First();
+    TTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    // Dates and versions in display form; a date not in sortable form and a short version.
+    QCOMPARE(fCell(model, 0, 0), QStringLiteral("05.03.2014"));
+    QCOMPARE(fCell(model, 0, 1), QStringLiteral("v14.0.1.5"));
+    QCOMPARE(fCell(model, 1, 0), QString());
+    QCOMPARE(fCell(model, 1, 1), QStringLiteral("v"));
+    QCOMPARE(fCell(model, 2, 1), QString());
+    QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), QStringLiteral("05.03.2014"));
+
+    // Colours and buttons only where switched on.
+    QVERIFY(!model.data(model.index(1, 0), Qt::ForegroundRole).isValid());
+    QVERIFY(!model.data(model.index(0, 3), TTableModel::kButtonCaptionRole).isValid());
+    QCOMPARE(model.data(model.index(0, 3), Qt::AccessibleTextRole).toString(),
+             QStringLiteral("zip/Rob/Rob14015.zip"));
+    model.pRowColoursSet(true);
+    model.pActionButtonsSet(true, "https://www.qel.sk/");
+    QCOMPARE(qvariant_cast<QColor>(model.data(model.index(1, 0), Qt::ForegroundRole)), QColor(255, 0, 0));
+    QCOMPARE(qvariant_cast<QColor>(model.data(model.index(2, 2), Qt::ForegroundRole)), QColor(128, 128, 128));
+    QVERIFY(!model.data(model.index(0, 1), Qt::ForegroundRole).isValid());
+    QCOMPARE(model.data(model.index(0, 3), TTableModel::kButtonCaptionRole).toString(),
+             QStringLiteral("Inštalovať"));
+    QCOMPARE(model.data(model.index(0, 3), TTableModel::kButtonBoldRole).toBool(), true);
+    QCOMPARE(model.data(model.index(1, 3), TTableModel::kButtonCaptionRole).toString(),
+             QStringLiteral("www.qel.sk"));
+    QCOMPARE(model.data(model.index(1, 3), TTableModel::kButtonBoldRole).toBool(), false);
+    QCOMPARE(model.data(model.index(0, 3), Qt::AccessibleTextRole).toString(), QStringLiteral("Inštalovať"));
+    QVERIFY(!model.data(model.index(2, 3), TTableModel::kButtonCaptionRole).isValid());
+    QVERIFY(!model.data(model.index(0, 2), TTableModel::kButtonCaptionRole).isValid());
+    QCOMPARE(model.fFieldColumn("fil"), 3);
+    QCOMPARE(model.fFieldColumn("Nam"), -1);
+
+    model.pColumnToolTipsSet(3, false);
+    QVERIFY(!model.data(model.index(0, 3), Qt::ToolTipRole).isValid());
+    QVERIFY(model.data(model.index(0, 2), Qt::ToolTipRole).isValid());
 }
 
 void TTableModelTest::currentRowMovesTheCursor() {

@@ -1,0 +1,19 @@
+#pragma once
+// What the main window hands the installation window for one update, and what it reads back.
+#include <string>
+
+namespace qel {
+
+struct TFormInsArgs {
+    // The catalogue allows installation reports and the suite's menu settings hold QelZtu = 1.
+    bool xInfOdo = false;
+    // The clicked update-list row, as stored.
+    std::string xAge, xNam, xWeb, xWeo, xIde, xVer, xDat, xFil;
+    // The update's prerequisite (program identifier and compact version); empty when it has none.
+    std::string xRei, xRev;
+    std::string xExc;
+    // The agenda's installed program identifier and version, trimmed; empty when not found.
+    std::string xpIde, xpVer;
+};
+
+} // namespace qel

@@ -1,0 +1,126 @@
+// The main window's list actions: clicks and keys on the lists, the context menu, the label of the
+// ignored agendas, and the modal windows they open.
+#include "analysis/TableLookups.h"
+#include "common/gui/MessageDlg.h"
+#include "shell/gui/TfUpdMain.h"
+#include "ui/ActionButton.h"
+#include "ui/TfData.h"
+#include "ui/gui/TGridPage.h"
+#include "ui/gui/TStatusPanels.h"
+#include "ui/gui/TableModel.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+
+namespace qel {
+
+void TfUpdMain::pListActionsConnect() {
+    for (TPage page : {TPage::Akt1, TPage::Akt2}) {
+        TTableModel& model = *fPage(page)->fModel();
+        model.pRowColoursSet(true);
+        model.pActionButtonsSet(true, webSettings.WebBase);
+        // The keyboard reaches the row's action as a click on its Fil cell.
+        connect(fPage(page), &TGridPage::rowKeyActivated, this,
+                [this, page] { g_Fil_Click(page, fPage(page)->fModel()->fFieldColumn("Fil")); });
+    }
+    fPage(TPage::Age)->fModel()->pRowColoursSet(true);
+    for (TPage page : {TPage::Akt1, TPage::Akt2, TPage::Age})
+        connect(fPage(page), &TGridPage::cellClicked, this,
+                [this, page](int column) { g_Fil_Click(page, column); });
+    // Each item on its own signal: the shortcut triggers mRef without the menu.
+    for (QAction* item : {mRef, mIgn})
+        connect(item, &QAction::triggered, this, [this, item] { PopupMenuClick(item); });
+    LabCom->installEventFilter(this);
+}
+
+void TfUpdMain::g_Fil_Click(TPage page, int column) {
+    TTable& table = data_.fTable(page);
+    if (!table.Active()) return;
+    const std::string field = fPage(page)->fModel()->fFieldName(column);
+    const int recNo = table.RecNo();
+    const std::string value =
+        recNo > 0 && table.FieldIndex(field) >= 0 ? table.FieldByName(field) : std::string();
+    const std::string exc = table.FieldIndex("Exc") >= 0 ? table.FieldByName("Exc") : std::string();
+    switch (fFilAction(recNo, field, value, exc)) {
+    case TFilAction::None:
+        return;
+    case TFilAction::OpenPage: {
+        const std::string target = webSettings.WebBase + value;
+        if (!shellOpener->fShellOpen(target))
+            fMessageDlgCenter(nullptr, "Stránku " + target + " sa nepodarilo zobraziť !", TMsgKind::Error,
+                              {TMsgButton::Ok});
+        return;
+    }
+    case TFilAction::Install: {
+        TFormInsArgs args;
+        args.xAge = table.FieldByName("Age");
+        args.xNam = table.FieldByName("Nam");
+        args.xWeb = table.FieldByName("Web");
+        args.xWeo = table.FieldByName("Weo");
+        args.xIde = table.FieldByName("Ide");
+        args.xVer = table.FieldByName("Ver");
+        args.xDat = table.FieldByName("Dat");
+        args.xFil = value;
+        args.xExc = exc;
+        fFindRequirement(data_.tUpd, args.xAge, args.xIde, args.xVer, args.xRei, args.xRev);
+        pFormIns(std::move(args));
+        return;
+    }
+    }
+}
+
+void TfUpdMain::pFormIns(TFormInsArgs args) {
+    // Owned here, so the window is destroyed on every path out, an error included.
+    const std::unique_ptr<TFormInsWindow> window = formInsFactory(this);
+    // The menu settings are read only when the catalogue allows reports at all.
+    args.xInfOdo = SrvInfOdo && fQelZtuRead(folders) == "1";
+    fFindInstalled(data_.tAge, args.xAge, args.xpIde, args.xpVer);
+    const std::string age = args.xAge;
+    window->x = std::move(args);
+    window->pShowModal();
+    pRefresh();
+    pCursorToAgenda(age);
+    StatusBar->setToolTip(QStringLiteral("Uloženie: ") + (window->yOdoRes.empty()
+                                                              ? QStringLiteral("Žiadne")
+                                                              : QString::fromStdString(window->yOdoRes)));
+}
+
+void TfUpdMain::pCursorToAgenda(const std::string& age) {
+    const int index = PageControl->currentIndex();
+    if (index < 0 || index > static_cast<int>(TPage::Age)) return;
+    TTable& table = data_.fTable(static_cast<TPage>(index));
+    // Locate leaves the cursor where it is when the agenda has no row; the grid follows a move.
+    if (table.Active()) table.Locate("Age", {age});
+}
+
+void TfUpdMain::pOptions() {}
+
+void TfUpdMain::PopupMenuClick(QAction* sender) {
+    if (sender == mRef)
+        pRefresh();
+    else if (sender == mIgn)
+        pOptions();
+}
+
+void TfUpdMain::LabComDblClick() {
+    pOptions();
+}
+
+void TfUpdMain::contextMenuEvent(QContextMenuEvent* event) {
+    // Components that have no menu of their own pass the right button up to here.
+    PopupMenuAkt->popup(event->globalPos());
+    event->accept();
+}
+
+bool TfUpdMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LabCom && event->type() == QEvent::MouseButtonDblClick) {
+        LabComDblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace qel
