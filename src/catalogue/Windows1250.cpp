@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace qel {
 
@@ -172,16 +173,13 @@ int fUtf8ToWindows1250(unsigned char* out, int* outlen, const unsigned char* in,
     return result < 0 ? result : *outlen;
 }
 
-void pWindows1250Append(std::string& out, std::string_view utf8) {
-    // ASCII is the same in the code page: copied as it stands up to the first other byte.
-    std::size_t ascii = 0;
-    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80)
-        ++ascii;
-    out.append(utf8.substr(0, ascii));
-    utf8.remove_prefix(ascii);
-    if (utf8.empty()) return;
+// Converts utf8 onto the end of out. At a point the converter cannot take (a character the code page
+// lacks, or bytes that are not UTF-8), `unmappable(rest, result)` gives the replacement and how many
+// input bytes it stands for: the one loop behind both policies of the callers.
+template <typename FUnmappable>
+void pEncodeAppend(std::string& out, std::string_view utf8, FUnmappable&& unmappable) {
     const std::size_t start = out.size();
-    out.resize(start + utf8.size()); // never longer in the code page, references aside
+    out.resize(start + utf8.size()); // never longer in the code page, replacements aside
     std::size_t written = start;
     while (!utf8.empty()) {
         int outlen = static_cast<int>(out.size() - written);
@@ -191,15 +189,30 @@ void pWindows1250Append(std::string& out, std::string_view utf8) {
         written += static_cast<std::size_t>(outlen);
         utf8.remove_prefix(static_cast<std::size_t>(inlen));
         if (result >= 0) continue;
-        const char32_t c = result == -2 ? fCharacterAt(utf8) : kNotUtf8;
-        if (c == kNotUtf8) throw std::runtime_error("The text to be written is not UTF-8");
-        const std::string reference = "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
-        utf8.remove_prefix(static_cast<std::size_t>(fSequenceSize(static_cast<unsigned char>(utf8[0]))));
-        out.resize(out.size() + reference.size());
-        out.replace(written, reference.size(), reference);
-        written += reference.size();
+        const auto [replacement, consumed] = unmappable(utf8, result);
+        utf8.remove_prefix(consumed);
+        const std::size_t needed = written + replacement.size() + utf8.size();
+        if (needed > out.size()) out.resize(needed);
+        out.replace(written, replacement.size(), replacement);
+        written += replacement.size();
     }
     out.resize(written);
+}
+
+void pWindows1250Append(std::string& out, std::string_view utf8) {
+    // ASCII is the same in the code page: copied as it stands up to the first other byte.
+    std::size_t ascii = 0;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80)
+        ++ascii;
+    out.append(utf8.substr(0, ascii));
+    utf8.remove_prefix(ascii);
+    if (utf8.empty()) return;
+    pEncodeAppend(out, utf8, [](std::string_view rest, int result) {
+        const char32_t c = result == -2 ? fCharacterAt(rest) : kNotUtf8;
+        if (c == kNotUtf8) throw std::runtime_error("The text to be written is not UTF-8");
+        return std::pair{"&#" + std::to_string(static_cast<unsigned long>(c)) + ";",
+                         static_cast<std::size_t>(fSequenceSize(static_cast<unsigned char>(rest[0])))};
+    });
 }
 
 std::string fWindows1250Decode(std::string_view bytes) {
@@ -223,23 +236,13 @@ std::string fWindows1250Decode(std::string_view bytes) {
 }
 
 std::string fWindows1250Encode(std::string_view utf8, char substitute) {
-    std::string out(utf8.size(), '\0'); // never longer in the code page
-    std::size_t written = 0;
-    while (!utf8.empty()) {
-        int outlen = static_cast<int>(out.size() - written);
-        int inlen = static_cast<int>(utf8.size());
-        const int result = fUtf8ToWindows1250(reinterpret_cast<unsigned char*>(out.data() + written), &outlen,
-                                              reinterpret_cast<const unsigned char*>(utf8.data()), &inlen);
-        written += static_cast<std::size_t>(outlen);
-        utf8.remove_prefix(static_cast<std::size_t>(inlen));
-        if (result >= 0) continue;
+    std::string out;
+    pEncodeAppend(out, utf8, [substitute](std::string_view rest, int) {
         // A whole character is replaced; a byte that starts none, or a cut sequence, byte by byte.
         const int size =
-            fCharacterAt(utf8) == kNotUtf8 ? 1 : fSequenceSize(static_cast<unsigned char>(utf8[0]));
-        out[written++] = substitute;
-        utf8.remove_prefix(static_cast<std::size_t>(size));
-    }
-    out.resize(written);
+            fCharacterAt(rest) == kNotUtf8 ? 1 : fSequenceSize(static_cast<unsigned char>(rest[0]));
+        return std::pair{std::string(1, substitute), static_cast<std::size_t>(size)};
+    });
     return out;
 }
 
