@@ -1,0 +1,74 @@
+#include "install/Import.h"
+
+#include "install/GaugeScale.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace qel {
+
+void TImportGauge::SynapseDownHttpProgressNotification(const std::string&, std::int64_t CurrentProgress,
+                                                       std::int64_t MaxProgress) {
+    if (MaxProgress == -1) return;
+    const TGaugeScaled gauge = fGaugeScaled(CurrentProgress, MaxProgress);
+    view_.pGaugeProgress(gauge.position, gauge.maximum);
+}
+
+TImport::TImport(TImportView& view, TMessages& messages, TInternetState& internet, std::string& nav,
+                 TDownloadAccess access)
+    : view_(view), messages_(messages), internet_(internet), Nav(nav), access_(std::move(access)) {}
+
+bool TImport::fImport(const std::string& Source, const std::string& Dest) {
+    if (!fBegin(Source, Dest)) return false;
+    TImportGauge gauge(view_);
+    pTransfer(gauge);
+    return fEnd();
+}
+
+bool TImport::fBegin(const std::string& Source, const std::string& Dest) {
+    EcText.clear();
+    EcHint.clear();
+    ok_ = false;
+    cancelled_ = false;
+    Source_ = Source;
+    Dest_ = Dest;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(Dest, ec))) {
+        std::filesystem::remove(Dest, ec);
+        if (ec) {
+            Nav += "e21";
+            return false;
+        }
+    }
+    if (!internet_.fInternetConnected(EcText, EcHint)) return false;
+    view_.pStatusLine("Stiahnutie súboru " + Source + " ...");
+    view_.pGaugeZero();
+    down_ = std::make_unique<TSynapseDownHttp>(access_.trust, access_.limits);
+    return true;
+}
+
+void TImport::pTransfer(ISynapseDownHttpProgress& receiver) {
+    ok_ = down_->fSynapseDownHttpProgress2(Source_, Dest_, &receiver, EcText, EcHint);
+}
+
+void TImport::pCancel() {
+    cancelled_ = true;
+    if (down_) down_->pCancel();
+}
+
+bool TImport::fEnd() {
+    down_.reset();
+    if (cancelled_) return false;
+    if (ok_) {
+        view_.pStatusLine("Súbor úspešne prijatý ...");
+        view_.pStatusHint("");
+        return true;
+    }
+    view_.pStatusLine(EcText);
+    view_.pStatusHint(EcHint);
+    Nav += "e22";
+    messages_.pError("Chyba!\r" + EcText);
+    return false;
+}
+
+} // namespace qel

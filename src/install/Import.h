@@ -1,0 +1,84 @@
+#pragma once
+// The download step of the installation window: the package fetched into the work folder with its
+// progress on the window's gauge, the outcome on its status line and in its trail.
+#include "common/Messages.h"
+#include "install/SynapseDownHttp.h"
+#include "platform/InternetState.h"
+
+#include <memory>
+#include <string>
+
+namespace qel {
+
+// What the download step shows in the window. Called on the window's thread.
+class TImportView {
+  public:
+    virtual ~TImportView() = default;
+    // Panel 0 of the status bar.
+    virtual void pStatusLine(const std::string& text) = 0;
+    // The status bar's hint.
+    virtual void pStatusHint(const std::string& text) = 0;
+    // The gauge at 0, its maximum kept.
+    virtual void pGaugeZero() = 0;
+    virtual void pGaugeProgress(int position, int maximum) = 0;
+};
+
+// Moves the view's gauge from the progress of a download: only once a size has been announced.
+// Called where the view may be called.
+class TImportGauge final : public ISynapseDownHttpProgress {
+  public:
+    explicit TImportGauge(TImportView& view) : view_(view) {}
+    void SynapseDownHttpProgressNotification(const std::string& Text, std::int64_t CurrentProgress,
+                                             std::int64_t MaxProgress) override;
+
+  private:
+    TImportView& view_;
+};
+
+struct TDownloadAccess {
+    THttpsTrust trust;
+    THttpsLimits limits;
+};
+
+// One download of the window. fImport runs the whole step on the calling thread; a window that
+// keeps its thread free runs fBegin, then pTransfer on a worker thread, then fEnd.
+class TImport {
+  public:
+    TImport(TImportView& view, TMessages& messages, TInternetState& internet, std::string& Nav,
+            TDownloadAccess access = {});
+
+    // Downloads Source into Dest; true when Dest has been written.
+    bool fImport(const std::string& Source, const std::string& Dest);
+
+    // Removes an old Dest (else "e21" and false), asks whether the machine is online (else false
+    // with nothing shown), then announces the download on the status line. True: go on with
+    // pTransfer.
+    bool fBegin(const std::string& Source, const std::string& Dest);
+    // The transfer itself, on any thread; progress goes to receiver from that thread.
+    void pTransfer(ISynapseDownHttpProgress& receiver);
+    // The outcome on the status line and hint; a failure also appends "e22" and shows
+    // "Chyba!\r" + EcText. A cancelled download ends without a word. True when Dest was written.
+    bool fEnd();
+
+    // From the window's thread, also while pTransfer runs on another: ends the transfer at once.
+    void pCancel();
+    bool fCancelled() const { return cancelled_; }
+
+    const std::string& fEcText() const { return EcText; }
+    const std::string& fEcHint() const { return EcHint; }
+
+  private:
+    TImportView& view_;
+    TMessages& messages_;
+    TInternetState& internet_;
+    std::string& Nav;
+    TDownloadAccess access_;
+    std::string Source_, Dest_;
+    std::string EcText, EcHint;
+    bool ok_ = false;
+    bool cancelled_ = false;
+    // Lives from fBegin to fEnd.
+    std::unique_ptr<TSynapseDownHttp> down_;
+};
+
+} // namespace qel

@@ -1,0 +1,343 @@
+// The download step against servers made for the test run: what the user reads (status line, hint,
+// message), what the trail gets, what lands on disk and how the gauge moves.
+#include "install/GaugeScale.h"
+#include "install/Import.h"
+#include "install/SynapseDownHttp.h"
+#include "support/FakePlatform.h"
+#include "support/HttpsTestServer.h"
+#include "support/RawTlsServer.h"
+#include "support/RecordingInstallView.h"
+#include "support/RecordingMessages.h"
+#include "support/TempDir.h"
+#include "support/TestCertificates.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TRawConnection;
+using test::TRawTlsServer;
+namespace fs = std::filesystem;
+
+const test::TTestAuthority& fAuthority() {
+    static const test::TTestAuthority authority;
+    return authority;
+}
+
+const test::TPemPair& fLocalhostIdentity() {
+    static const test::TPemPair identity = fAuthority().fServerCertificate({"localhost"});
+    return identity;
+}
+
+const char* const kCritical = "Kritická chyba pri sťahovaní!";
+
+// Servers a case starts; they live until the case ends.
+using TKeep = std::vector<std::shared_ptr<void>>;
+using TUrlMaker = std::function<std::string(TKeep&)>;
+
+TUrlMaker fRaw(std::string answer) {
+    return [answer](TKeep& keep) {
+        auto server = std::make_shared<TRawTlsServer>(fLocalhostIdentity(),
+                                                      [answer](TRawConnection& c) { c.pSend(answer); });
+        keep.push_back(server);
+        return server->fUrl("/rob/qel_akt.zip");
+    };
+}
+
+TUrlMaker fServed(
+    int status, std::string body, test::THeaderList headers = {},
+    test::TPemPair (*identity)() = [] { return fLocalhostIdentity(); }, std::string host = "localhost") {
+    return [=](TKeep& keep) {
+        auto server = std::make_shared<test::THttpsTestServer>(identity());
+        server->pServe("/rob/qel_akt.zip", status, body, headers);
+        keep.push_back(server);
+        return server->fUrl("/rob/qel_akt.zip", host);
+    };
+}
+
+std::string fClosedPort(TKeep&) {
+    int port = 0;
+    ::close(test::fListenLocal(port));
+    return "https://localhost:" + std::to_string(port) + "/rob/qel_akt.zip";
+}
+
+struct TDownloadCase {
+    const char* name;
+    TUrlMaker url;
+    bool withCaFile;
+    bool ok;
+    std::string EcText;
+    std::string EcHint; // for the critical error: the start of the hint
+    std::optional<std::string> file;
+    int gaugeMaximum; // -1: the gauge does not move
+};
+
+void PrintTo(const TDownloadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ImportTest : public ::testing::Test {
+  protected:
+    TImport fImport(bool withCaFile = true) {
+        TDownloadAccess access;
+        if (withCaFile) access.trust.caFile = dir.write("ca.pem", fAuthority().fCertificatePem());
+        access.limits.connect = 5000ms;
+        access.limits.lowSpeedTime = 1s;
+        return TImport(view, messages, internet, Nav, access);
+    }
+    bool fNothingLeft() const { return !fs::exists(dest) && !fs::exists(dest + ".part"); }
+    // The gauge calls after the one that set it to 0.
+    std::vector<std::pair<int, int>> fGaugeMoves() const {
+        return {view.gauge.begin() + (view.gauge.empty() ? 0 : 1), view.gauge.end()};
+    }
+
+    test::TTempDir dir;
+    std::string dest = (dir.path() / "qel_akt.zip").string();
+    test::TRecordingInstallView view;
+    test::TRecordingMessages messages;
+    test::TFakeInternet internet;
+    std::string Nav = "x";
+};
+
+class ImportCase : public ImportTest, public ::testing::WithParamInterface<TDownloadCase> {};
+
+TEST_P(ImportCase, ShowsTheOutcomeAndLeavesOnlyAWholePackage) {
+    const TDownloadCase& c = GetParam();
+    internet.connected = true;
+    TKeep keep;
+    const std::string url = c.url(keep);
+    TImport import = fImport(c.withCaFile);
+
+    EXPECT_EQ(import.fImport(url, dest), c.ok);
+
+    EXPECT_EQ(import.fEcText(), c.EcText);
+    ASSERT_FALSE(view.statusLines.empty());
+    EXPECT_EQ(view.statusLines.front(), "Stiahnutie súboru " + url + " ...");
+    if (c.ok) {
+        EXPECT_EQ(view.statusLines.back(), "Súbor úspešne prijatý ...");
+        EXPECT_EQ(view.hint, "");
+        EXPECT_EQ(Nav, "x");
+        EXPECT_TRUE(messages.messages.empty());
+    } else {
+        EXPECT_EQ(view.statusLines.back(), c.EcText);
+        EXPECT_EQ(view.hint, import.fEcHint());
+        EXPECT_EQ(Nav, "xe22");
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].kind, TMsgKind::Error);
+        EXPECT_EQ(messages.messages[0].text, "Chyba!\r" + c.EcText);
+    }
+    if (c.EcText == kCritical) {
+        EXPECT_EQ(import.fEcHint().rfind(c.EcHint, 0), 0u) << import.fEcHint();
+        EXPECT_GT(import.fEcHint().size(), c.EcHint.size()) << "the reason follows the fixed text";
+    } else {
+        EXPECT_EQ(import.fEcHint(), c.EcHint);
+    }
+    if (c.file) {
+        EXPECT_EQ(test::fReadFile(dest), *c.file);
+        EXPECT_FALSE(fs::exists(dest + ".part"));
+    } else {
+        EXPECT_TRUE(fNothingLeft());
+    }
+    ASSERT_FALSE(view.gauge.empty());
+    EXPECT_EQ(view.gauge.front(), std::make_pair(0, -1)) << "the gauge starts at 0";
+    if (c.gaugeMaximum == -1) {
+        EXPECT_TRUE(fGaugeMoves().empty());
+    } else {
+        ASSERT_FALSE(fGaugeMoves().empty());
+        EXPECT_EQ(fGaugeMoves().back().second, c.gaugeMaximum);
+        // The header bytes count too, so the count passes the size of a whole answer; the gauge
+        // stays at its end.
+        if (c.EcText != kCritical) {
+            EXPECT_EQ(fGaugeMoves().back().first, c.gaugeMaximum);
+        }
+    }
+}
+
+const std::string kCritHint = std::string(kCritical) + "\r\r";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ImportCase,
+    ::testing::Values(
+        TDownloadCase{"OkWithSize", fRaw("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\npackage"), true, true,
+                      "", "", "package", 7},
+        TDownloadCase{"OkWithoutSize",
+                      fRaw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\npackage\r\n0\r\n\r\n"),
+                      true, true, "", "", "package", -1},
+        TDownloadCase{"SizeNameInLowerCaseIsNotASize",
+                      fRaw("HTTP/1.1 200 OK\r\ncontent-length: 7\r\n\r\npackage"), true, true, "", "",
+                      "package", -1},
+        TDownloadCase{
+            "SizeLineWithASecondColonIsIgnored",
+            fRaw("HTTP/1.1 200 OK\r\nX-Note: Content-Length: 5\r\nContent-Length: 7\r\n\r\npackage"), true,
+            true, "", "", "package", 7},
+        TDownloadCase{
+            "SizeThatIsNotANumber",
+            fRaw("HTTP/1.1 200 OK\r\nX-Content-Length: 7 bytes\r\nContent-Length: 7\r\n\r\npackage"), true,
+            false, kCritical, kCritHint + "The size \"7 bytes\"", std::nullopt, -1},
+        TDownloadCase{"Redirect",
+                      fRaw("HTTP/1.1 302 Found\r\nLocation: /new.zip\r\nContent-Length: 0\r\n\r\n"), true,
+                      false, "Súbor nenájdený (302)!", "302", std::nullopt, 0},
+        TDownloadCase{"NotFound", fServed(404, "<html>missing</html>"), true, false,
+                      "Stiahnutie neúspešné (404)!", "404", std::nullopt, 20},
+        TDownloadCase{"Unavailable", fServed(503, "busy"), true, false, "Server nenájdený (503)!", "503",
+                      std::nullopt, 4},
+        TDownloadCase{"ClosedPort", fClosedPort, true, false, "Server nenájdený (500)!", "500", std::nullopt,
+                      -1},
+        TDownloadCase{"SelfSignedWithoutCaFile",
+                      fServed(200, "package", {}, [] { return test::fSelfSignedCertificate({"localhost"}); }),
+                      false, false, "Server nenájdený (500)!", "500", std::nullopt, -1},
+        TDownloadCase{"WrongHostName",
+                      fServed(
+                          200, "package", {}, [] { return fLocalhostIdentity(); }, "127.0.0.1"),
+                      true, false, "Server nenájdený (500)!", "500", std::nullopt, -1},
+        TDownloadCase{"CutAfterTheStatusLine", fRaw("HTTP/1.1 200 OK\r\n"), true, false, kCritical, kCritHint,
+                      std::nullopt, -1},
+        TDownloadCase{"BodyShorterThanItsSize", fRaw("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npart"),
+                      true, false, kCritical, kCritHint, std::nullopt, 1000}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ImportTest, OfflineEndsSilently) {
+    test::THttpsTestServer server(fLocalhostIdentity());
+    server.pServe("/rob/qel_akt.zip", 200, "package");
+    dir.write("qel_akt.zip", "old package");
+
+    EXPECT_FALSE(fImport().fImport(server.fUrl("/rob/qel_akt.zip"), dest));
+
+    EXPECT_EQ(internet.calls, 1);
+    EXPECT_EQ(Nav, "x");
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(view.statusLines.empty());
+    EXPECT_EQ(view.hint, "(unchanged)");
+    EXPECT_TRUE(server.fRequests().empty());
+    EXPECT_TRUE(fNothingLeft()) << "the old package is deleted before the connection is asked";
+}
+
+TEST_F(ImportTest, OldFileThatCannotBeDeletedIsE21WithoutAMessage) {
+    internet.connected = true;
+    dir.write("qel_akt.zip/inside", "a folder where the package goes");
+    EXPECT_FALSE(fImport().fImport("https://localhost:1/rob/qel_akt.zip", dest));
+    EXPECT_EQ(Nav, "xe21");
+    EXPECT_EQ(internet.calls, 0);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(view.statusLines.empty());
+}
+
+TEST_F(ImportTest, OldFileIsReplaced) {
+    internet.connected = true;
+    dir.write("qel_akt.zip", "old package");
+    test::THttpsTestServer server(fLocalhostIdentity());
+    server.pServe("/rob/qel_akt.zip", 200, "new");
+    EXPECT_TRUE(fImport().fImport(server.fUrl("/rob/qel_akt.zip"), dest));
+    EXPECT_EQ(test::fReadFile(dest), "new");
+}
+
+TEST_F(ImportTest, DestInAMissingFolderIsACriticalErrorNamingThePath) {
+    internet.connected = true;
+    test::THttpsTestServer server(fLocalhostIdentity());
+    server.pServe("/rob/qel_akt.zip", 200, "package");
+    dest = (dir.path() / "gone" / "qel_akt.zip").string();
+    TImport import = fImport();
+    EXPECT_FALSE(import.fImport(server.fUrl("/rob/qel_akt.zip"), dest));
+    EXPECT_EQ(import.fEcText(), kCritical);
+    EXPECT_NE(import.fEcHint().find(dest), std::string::npos) << import.fEcHint();
+    EXPECT_EQ(Nav, "xe22");
+}
+
+// --- the download object itself --------------------------------------------------------------
+
+struct TNotification {
+    std::string text;
+    std::int64_t current, maximum;
+};
+
+class TRecordingProgress final : public ISynapseDownHttpProgress {
+  public:
+    void SynapseDownHttpProgressNotification(const std::string& Text, std::int64_t CurrentProgress,
+                                             std::int64_t MaxProgress) override {
+        calls.push_back({Text, CurrentProgress, MaxProgress});
+    }
+    std::vector<TNotification> calls;
+};
+
+TEST_F(ImportTest, EveryReadIsReportedWithTheRunningCountHeadersIncluded) {
+    const std::string head = "HTTP/1.1 200 OK\r\nX-Before: 1\r\nContent-Length: 7\r\n\r\n";
+    TRawTlsServer server(fLocalhostIdentity(), [&](TRawConnection& c) { c.pSend(head + "package"); });
+    TSynapseDownHttp down({dir.write("ca.pem", fAuthority().fCertificatePem()), ""});
+    TRecordingProgress progress;
+    std::string EcText = "old", EcHint = "old";
+
+    EXPECT_TRUE(down.fSynapseDownHttpProgress2(server.fUrl("/a.zip"), dest, &progress, EcText, EcHint));
+
+    EXPECT_EQ(EcText, "");
+    EXPECT_EQ(EcHint, "");
+    EXPECT_EQ(down.Bytes, static_cast<std::int64_t>(head.size() + 7));
+    EXPECT_EQ(down.MaxBytes, 7);
+    ASSERT_GE(progress.calls.size(), 4u); // three header lines, the blank line, the body
+    std::int64_t previous = 0;
+    for (const TNotification& n : progress.calls) {
+        const std::int64_t block = n.current - previous;
+        EXPECT_EQ(n.text, "ReadCount " + std::to_string(block));
+        EXPECT_GT(block, 0);
+        previous = n.current;
+    }
+    EXPECT_EQ(progress.calls[0].maximum, -1) << "no size before its line arrived";
+    EXPECT_EQ(progress.calls.back().current, down.Bytes);
+    EXPECT_EQ(progress.calls.back().maximum, 7);
+}
+
+TEST_F(ImportTest, CancelEndsAStalledDownloadWithoutAFile) {
+    test::THttpsTestServer server(fLocalhostIdentity());
+    server.pServeDribble("/rob/qel_akt.zip", "x", 50ms);
+    TSynapseDownHttp down({dir.write("ca.pem", fAuthority().fCertificatePem()), ""});
+    struct TCancelAfter final : ISynapseDownHttpProgress {
+        TSynapseDownHttp* down = nullptr;
+        int calls = 0;
+        void SynapseDownHttpProgressNotification(const std::string&, std::int64_t, std::int64_t) override {
+            if (++calls == 12) down->pCancel(); // inside the body
+        }
+    } progress;
+    progress.down = &down;
+    std::string EcText, EcHint;
+    EXPECT_FALSE(
+        down.fSynapseDownHttpProgress2(server.fUrl("/rob/qel_akt.zip"), dest, &progress, EcText, EcHint));
+    EXPECT_TRUE(down.fCancelled());
+    EXPECT_TRUE(fNothingLeft());
+}
+
+struct TGaugeCase {
+    std::int64_t current, maximum;
+    int position, scaledMaximum;
+};
+
+TEST(GaugeScale, FitsEveryCountIntoTheGaugesRange) {
+    const std::vector<TGaugeCase> cases{
+        {0, 100, 0, 100},
+        {50, 100, 50, 100},
+        {130, 100, 100, 100}, // header bytes past the size
+        {-5, 100, 0, 100},
+        {5, -7, 0, 0},
+        {2147483647, 2147483647, 2147483647, 2147483647},
+        {3000000000LL, 6000000000LL, 750000000, 1500000000}, // a 6 GB package, halved twice
+        {6000000000LL, 6000000000LL, 1500000000, 1500000000},
+    };
+    for (const TGaugeCase& c : cases) {
+        const TGaugeScaled scaled = fGaugeScaled(c.current, c.maximum);
+        EXPECT_EQ(scaled.position, c.position) << c.current << " of " << c.maximum;
+        EXPECT_EQ(scaled.maximum, c.scaledMaximum) << c.current << " of " << c.maximum;
+    }
+}
+
+} // namespace
+} // namespace qel

@@ -1,0 +1,339 @@
+// The installation button's sequence against the test server and the ZIP fixtures: the way through,
+// every stop with its trail code, message and status line, presses while a step runs, and the
+// window closing during the download.
+#include "install/InstallSequence.h"
+#include "support/FakePlatform.h"
+#include "support/HttpsTestServer.h"
+#include "support/RecordingInstallView.h"
+#include "support/RecordingMessages.h"
+#include "support/TempDir.h"
+#include "support/TestCertificates.h"
+#include "support/TestStepRunners.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qel {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const test::TTestAuthority& fAuthority() {
+    static const test::TTestAuthority authority;
+    return authority;
+}
+
+void pWriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string fFixture(const std::string& name) {
+    return test::fReadFile(test::fFixturePath("zip/" + name));
+}
+
+class InstallSequenceTest : public ::testing::Test {
+  protected:
+    InstallSequenceTest() {
+        fs::create_directories(dir.path() / "prog" / "TEMP");
+        internet.connected = true;
+        starter.failure.clear();
+    }
+
+    // The sequence for the package at path on the test server.
+    std::unique_ptr<TInstallSequence> fSequence(TStepRunner& runner,
+                                                const std::string& path = "/rob/pkg.zip") {
+        TInstallInputs inputs;
+        inputs.programFolder = dir.folder() + "prog/";
+        inputs.source = server.fUrl(path);
+        inputs.xAge = "Rob";
+        inputs.xVer = "14016";
+        inputs.access.trust.caFile = dir.write("ca.pem", fAuthority().fCertificatePem());
+        inputs.access.limits.connect = 5000ms;
+        inputs.access.limits.lowSpeedTime = 2s;
+        return std::make_unique<TInstallSequence>(std::move(inputs), view,
+                                                  TInstallServices{messages, internet, starter, runner}, Nav);
+    }
+    std::string fWork() const { return (dir.path() / "prog" / "TEMP" / "TEMP-QEL").string(); }
+    std::string fPackage() const { return fWork() + "/qel_akt.zip"; }
+
+    test::TTempDir dir;
+    test::THttpsTestServer server{fAuthority().fServerCertificate({"localhost"})};
+    test::TRecordingInstallView view;
+    test::TRecordingMessages messages;
+    test::TFakeInternet internet;
+    test::TFakeProgramStarter starter;
+    test::TInPlaceRunner inPlace;
+    std::string Nav;
+};
+
+TEST_F(InstallSequenceTest, DownloadsUnpacksStartsTheSetupAndCloses) {
+    server.pServe("/rob/pkg.zip", 200, fFixture("top-level-setup.zip"));
+    auto sequence = fSequence(inPlace);
+
+    sequence->bbImportClick();
+
+    const std::string setExe = fWork() + "/setup.exe";
+    EXPECT_EQ(sequence->fState(), TInstallState::Closed);
+    EXPECT_EQ(sequence->fSetExe(), setExe);
+    EXPECT_EQ(starter.paths, std::vector<std::string>{setExe});
+    EXPECT_EQ(Nav, "i");
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+    EXPECT_EQ(view.closed, 1);
+    EXPECT_EQ(view.gaugeShown, 1);
+    EXPECT_EQ(view.busyChanges, (std::vector<bool>{true, false}));
+    const std::vector<std::string> lines{"Stiahnutie súboru " + server.fUrl("/rob/pkg.zip") + " ...",
+                                         "Súbor úspešne prijatý ...",
+                                         "  Čakajte, pracujem !",
+                                         "  Dekomprimácia súborov ...",
+                                         "  Dekomprimácia súborov úspešná ...",
+                                         "  Spustila sa inštalácia. Dokončite ju ..."};
+    EXPECT_EQ(view.statusLines, lines);
+}
+
+// --- stops ------------------------------------------------------------------------------------
+
+struct TStopCase {
+    const char* name;
+    const char* fixture; // served as the package; null: the server answers 404
+    // Prepares the folders; may hook the view. Gets the program folder and the work folder.
+    std::function<void(const fs::path& program, const std::string& work, test::TRecordingInstallView&)>
+        arrange;
+    std::string Nav;
+    std::string message; // "{work}" stands for the work folder; a trailing '*': only the start
+    std::optional<std::string> status;
+    bool unpacked; // the window was busy while unpacking
+};
+
+void PrintTo(const TStopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InstallStop : public InstallSequenceTest, public ::testing::WithParamInterface<TStopCase> {};
+
+TEST_P(InstallStop, ShowsItsMessageAndLetsTheUserPressAgain) {
+    const TStopCase& c = GetParam();
+    if (c.fixture) server.pServe("/rob/pkg.zip", 200, fFixture(c.fixture));
+    if (c.arrange) c.arrange(dir.path() / "prog", fWork(), view);
+    auto sequence = fSequence(inPlace);
+
+    sequence->bbImportClick();
+
+    EXPECT_EQ(sequence->fState(), TInstallState::Idle);
+    EXPECT_EQ(Nav, c.Nav);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, TMsgKind::Error);
+    std::string expected = c.message;
+    if (const auto at = expected.find("{work}"); at != std::string::npos) expected.replace(at, 6, fWork());
+    if (expected.ends_with('*')) {
+        expected.pop_back();
+        EXPECT_EQ(messages.messages[0].text.rfind(expected, 0), 0u) << messages.messages[0].text;
+        EXPECT_GT(messages.messages[0].text.size(), expected.size()) << "the reason follows";
+    } else {
+        EXPECT_EQ(messages.messages[0].text, expected);
+    }
+    if (c.status) {
+        ASSERT_FALSE(view.statusLines.empty());
+        std::string status = *c.status;
+        if (const auto at = status.find("{work}"); at != std::string::npos) status.replace(at, 6, fWork());
+        EXPECT_EQ(view.statusLines.back(), status);
+    } else {
+        EXPECT_TRUE(view.statusLines.empty());
+    }
+    const std::vector<bool> busy = c.unpacked ? std::vector<bool>{true, false} : std::vector<bool>{};
+    EXPECT_EQ(view.busyChanges, busy);
+    EXPECT_EQ(view.closed, 0);
+    EXPECT_TRUE(starter.paths.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, InstallStop,
+    ::testing::Values(
+        TStopCase{
+            "NoTempInTheProgramFolder", "top-level-setup.zip",
+            [](const fs::path& program, const std::string&, auto&) { fs::remove_all(program / "TEMP"); },
+            "e13", "POZOR !\rDočasný adresár sa nepodarilo vytvoriť!", std::nullopt, false},
+        TStopCase{"FileInPlaceOfTheWorkFolder", "top-level-setup.zip",
+                  [](const fs::path&, const std::string& work, auto&) { pWriteFile(work, "x"); }, "e13",
+                  "POZOR !\rDočasný adresár sa nepodarilo vytvoriť!", std::nullopt, false},
+        TStopCase{"PackageNotOnTheServer",
+                  nullptr,
+                  {},
+                  "e22",
+                  "Chyba!\rStiahnutie neúspešné (404)!",
+                  "Stiahnutie neúspešné (404)!",
+                  false},
+        TStopCase{"WorkFolderGoneAndNotCreatableAtUnpacking", "top-level-setup.zip",
+                  [](const fs::path& program, const std::string&, test::TRecordingInstallView& v) {
+                      v.onStatusLine = [program](const std::string& line) {
+                          if (line != "Súbor úspešne prijatý ...") return;
+                          fs::remove_all(program / "TEMP");
+                          pWriteFile((program / "TEMP").string(), "not a folder");
+                      };
+                  },
+                  "e32", "POZOR !\rDočasný adresár {work} sa nepodarilo vytvoriť !",
+                  "Prerušenie ! Dočasný adresár {work} sa nepodarilo vytvoriť !", true},
+        TStopCase{"CorruptedPackage",
+                  "flipped-byte.zip",
+                  {},
+                  "e33",
+                  "POZOR !\r*",
+                  "Prerušenie ! Chyba pri dekomprimácii !",
+                  true},
+        TStopCase{"NoSetupProgramInThePackage",
+                  "unrelated-folder.zip",
+                  {},
+                  "e34",
+                  "POZOR !\rRozpakovaný súbor setup.exe nenájdený !",
+                  "Prerušenie ! Rozpakovaný súbor setup.exe nenájdený !",
+                  true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+struct TRunCase {
+    const char* name;
+    bool startFails;
+    bool vanishes; // the setup program is gone before its start
+    std::string Nav;
+    TMsgKind kind;
+    std::string message; // "{exe}" stands for the setup program
+};
+
+void PrintTo(const TRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InstallRun : public InstallSequenceTest, public ::testing::WithParamInterface<TRunCase> {};
+
+TEST_P(InstallRun, SetupThatDoesNotRunStillClosesTheWindow) {
+    const TRunCase& c = GetParam();
+    server.pServe("/rob/pkg.zip", 200, fFixture("top-level-setup.zip"));
+    const std::string setExe = fWork() + "/setup.exe";
+    if (c.startFails) starter.failure = "Exec format error";
+    if (c.vanishes)
+        view.onStatusLine = [&](const std::string& line) {
+            if (line == "  Dekomprimácia súborov úspešná ...") fs::remove(setExe);
+        };
+    auto sequence = fSequence(inPlace);
+
+    sequence->bbImportClick();
+
+    EXPECT_EQ(Nav, c.Nav);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, c.kind);
+    std::string expected = c.message;
+    if (const auto at = expected.find("{exe}"); at != std::string::npos) expected.replace(at, 5, setExe);
+    EXPECT_EQ(messages.messages[0].text, expected);
+    EXPECT_EQ(view.statusLines.back(), "  Spustila sa inštalácia. Dokončite ju ...");
+    EXPECT_EQ(view.closed, 1);
+    EXPECT_EQ(sequence->fState(), TInstallState::Closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, InstallRun,
+                         ::testing::Values(TRunCase{"StartFails", true, false, "ie41", TMsgKind::Error,
+                                                    "Chyba pri spustení programu!"},
+                                           TRunCase{"SetupVanished", false, true, "ie42",
+                                                    TMsgKind::Information, "Súbor {exe} neexistuje !"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// --- presses ----------------------------------------------------------------------------------
+
+TEST_F(InstallSequenceTest, PressAfterAFailureCleansTheFolderAndStartsOver) {
+    auto sequence = fSequence(inPlace);
+    sequence->bbImportClick();
+    ASSERT_EQ(Nav, "e22");
+    dir.write("prog/TEMP/TEMP-QEL/left-over.txt", "from the first attempt");
+    server.pServe("/rob/pkg.zip", 200, fFixture("unrelated-folder.zip"));
+
+    sequence->bbImportClick();
+
+    EXPECT_EQ(Nav, "e22e34");
+    EXPECT_EQ(server.fRequests().size(), 2u);
+    EXPECT_FALSE(dir.exists("prog/TEMP/TEMP-QEL/left-over.txt"));
+    EXPECT_EQ(view.gaugeShown, 2);
+}
+
+TEST_F(InstallSequenceTest, OfflineStopsWithoutAWordAndTheNextPressGoesOn) {
+    internet.connected = false;
+    server.pServe("/rob/pkg.zip", 200, fFixture("top-level-setup.zip"));
+    auto sequence = fSequence(inPlace);
+
+    sequence->bbImportClick();
+    EXPECT_EQ(sequence->fState(), TInstallState::Idle);
+    EXPECT_EQ(Nav, "");
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(view.statusLines.empty());
+    EXPECT_TRUE(server.fRequests().empty());
+
+    internet.connected = true;
+    sequence->bbImportClick();
+    EXPECT_EQ(Nav, "i");
+    EXPECT_EQ(view.closed, 1);
+}
+
+bool fWaitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 2000 && !condition(); ++i)
+        std::this_thread::sleep_for(5ms);
+    return condition();
+}
+
+TEST_F(InstallSequenceTest, SecondPressDuringTheDownloadDoesNothingAndClosingCancelsIt) {
+    server.pServeDribble("/rob/pkg.zip", std::string(512, 'z'), 20ms);
+    test::TThreadRunner runner;
+    auto sequence = fSequence(runner);
+
+    sequence->bbImportClick();
+    ASSERT_EQ(sequence->fState(), TInstallState::Downloading);
+    ASSERT_TRUE(fWaitFor(
+        [&] { return fs::exists(fPackage() + ".part") && fs::file_size(fPackage() + ".part") > 0; }));
+
+    sequence->bbImportClick();
+    EXPECT_EQ(sequence->fState(), TInstallState::Downloading);
+    EXPECT_EQ(view.gaugeShown, 1);
+    EXPECT_TRUE(fs::exists(fPackage() + ".part")) << "the folder being written was not cleaned";
+    EXPECT_EQ(server.fRequests().size(), 1u);
+
+    sequence->pCancel();
+
+    EXPECT_FALSE(runner.fWorking());
+    EXPECT_EQ(sequence->fState(), TInstallState::Cancelled);
+    EXPECT_FALSE(fs::exists(fPackage() + ".part"));
+    EXPECT_FALSE(fs::exists(fPackage()));
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(Nav, "");
+    EXPECT_EQ(view.closed, 0) << "the window is closing already";
+    sequence->bbImportClick();
+    EXPECT_EQ(server.fRequests().size(), 1u) << "nothing starts on a closing window";
+}
+
+TEST_F(InstallSequenceTest, GaugeEndsAtTheFullSizeWhenProgressCrossesThreads) {
+    std::mt19937 random(14016);
+    std::string body(3 << 20, '\0');
+    for (char& byte : body)
+        byte = static_cast<char>(random());
+    server.pServe("/rob/pkg.zip", 200, body);
+    test::TThreadRunner runner;
+    auto sequence = fSequence(runner);
+
+    sequence->bbImportClick();
+    ASSERT_TRUE(runner.fSettle());
+
+    EXPECT_EQ(Nav, "e33") << "random bytes are no archive";
+    ASSERT_GE(view.gauge.size(), 2u);
+    const int size = static_cast<int>(body.size());
+    EXPECT_EQ(view.gauge.back(), std::make_pair(size, size));
+    for (std::size_t i = 2; i < view.gauge.size(); ++i)
+        EXPECT_GE(view.gauge[i].first, view.gauge[i - 1].first) << "the gauge never moves back";
+}
+
+} // namespace
+} // namespace qel
