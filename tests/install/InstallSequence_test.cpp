@@ -257,7 +257,8 @@ TEST_F(InstallSequenceTest, PressAfterAFailureCleansTheFolderAndStartsOver) {
     sequence->bbImportClick();
 
     EXPECT_EQ(Nav, "e22e34");
-    EXPECT_EQ(server.fRequests().size(), 2u);
+    EXPECT_EQ(server.fRequests().size(), 1u)
+        << "the second attempt downloads again (the 404 is not recorded)";
     EXPECT_FALSE(dir.exists("prog/TEMP/TEMP-QEL/left-over.txt"));
     EXPECT_EQ(view.gaugeShown, 2);
 }
