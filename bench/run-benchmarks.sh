@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every Google Benchmark program of a build folder (each prints its side-by-side ratio: the
 # download against curl -o with its peak memory, unpacking against unzip -q, ...), then measures
-# the whole hidden run of the program (process start to exit) on a generated 500 x 100 suite against `xmllint --noout` of the
-# same catalogue in the same hyperfine run, and prints the ratio of their mean times.
+# the whole hidden run of the program (process start to exit) on a generated 500 x 100 suite
+# against `xmllint --noout` of the same catalogue in the same hyperfine run, and prints the ratio
+# of their mean times.
 #   bench/run-benchmarks.sh <build-dir> [extra hyperfine options, e.g. --runs 20]
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 <build-dir> [hyperfine options]" >&2; exit 2; }
