@@ -1,0 +1,149 @@
+// The installation button with its worker thread and real widgets, against the test server: a
+// setup program that records it ran, the window closed and its work folder gone; a second press
+// during the download; the window closed during the download.
+#include "install/FolderRemove.h"
+#include "install/gui/FormInsImport.h"
+#include "support/FakePlatform.h"
+#include "support/HttpsTestServer.h"
+#include "support/RecordingMessages.h"
+#include "support/TempDir.h"
+#include "support/TestCertificates.h"
+#include "support/ZipWriter.h"
+#include "support/gui/BoxAnswer.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace qel;
+namespace fs = std::filesystem;
+
+namespace {
+
+const test::TTestAuthority& fAuthority() {
+    static const test::TTestAuthority authority;
+    return authority;
+}
+
+// A stand-in for the installation window: its widgets, and a close that does what the window's
+// close does to the work folder.
+struct TWindow {
+    QWidget window;
+    QLabel* statusLine = new QLabel(&window);
+    QStatusBar* statusBar = new QStatusBar(&window);
+    QProgressBar* gauge = new QProgressBar(&window);
+    int closed = 0;
+};
+
+} // namespace
+
+class FormInsImportTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void setupRunsThenTheWindowClosesAndTheWorkFolderIsGone();
+    void secondPressDuringTheDownloadDoesNothingAndClosingCancelsIt();
+
+  private:
+    std::unique_ptr<TFormInsImport> fImport(TWindow& w, const std::string& path);
+    std::string fWork() const { return (dir_->path() / "prog" / "TEMP" / "TEMP-QEL").string(); }
+
+    std::unique_ptr<test::TTempDir> dir_;
+    std::unique_ptr<test::THttpsTestServer> server_;
+    test::TFakeInternet internet_;
+    std::string Nav;
+};
+
+void FormInsImportTest::init() {
+    dir_ = std::make_unique<test::TTempDir>();
+    fs::create_directories(dir_->path() / "prog" / "TEMP");
+    server_ = std::make_unique<test::THttpsTestServer>(fAuthority().fServerCertificate({"localhost"}));
+    internet_.connected = true;
+    fInstallPlatform().internet = &internet_;
+    Nav.clear();
+}
+
+void FormInsImportTest::cleanup() {
+    fInstallPlatform() = {};
+    server_.reset();
+    dir_.reset();
+}
+
+std::unique_ptr<TFormInsImport> FormInsImportTest::fImport(TWindow& w, const std::string& path) {
+    TInstallInputs inputs;
+    inputs.programFolder = dir_->folder() + "prog/";
+    inputs.source = server_->fUrl(path);
+    inputs.xAge = "Rob";
+    inputs.xVer = "14016";
+    inputs.access.trust.caFile = dir_->write("ca.pem", fAuthority().fCertificatePem());
+    const std::string work = fWork();
+    return std::make_unique<TFormInsImport>(
+        &w.window, TInstallWidgets{&w.window, w.statusLine, w.statusBar, w.gauge},
+        [&w, work] {
+            ++w.closed;
+            test::TRecordingMessages messages;
+            fFolderRemove(work, messages);
+        },
+        std::move(inputs), Nav);
+}
+
+void FormInsImportTest::setupRunsThenTheWindowClosesAndTheWorkFolderIsGone() {
+    // The setup program leaves its mark beside the work folder, which the close removes.
+    const std::string package = test::fZipArchive(
+        {test::fZipFile("setup.exe", "#!/bin/sh\necho ran > \"$(dirname \"$0\")/../ran.txt\"\n", 0755),
+         test::fZipFile("Rob-A14016/data.txt", "agenda files")});
+    server_->pServe("/rob/pkg.zip", 200, package);
+    TWindow w;
+    w.gauge->setVisible(false);
+    w.window.show();
+    auto import = fImport(w, "/rob/pkg.zip");
+
+    import->bbImportClick();
+
+    QTRY_COMPARE_WITH_TIMEOUT(w.closed, 1, 20000);
+    QCOMPARE(test::fReadFile(dir_->path() / "prog" / "TEMP" / "ran.txt"), std::string("ran\n"));
+    QVERIFY(!fs::exists(fWork()));
+    QCOMPARE(Nav, std::string("i"));
+    QCOMPARE(import->fState(), TInstallState::Closed);
+    QVERIFY(w.gauge->isVisible());
+    QVERIFY(w.gauge->maximum() > 0);
+    QCOMPARE(w.gauge->value(), w.gauge->maximum());
+    QCOMPARE(w.statusLine->text(), QStringLiteral("  Spustila sa inštalácia. Dokončite ju ..."));
+    QVERIFY(w.window.isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void FormInsImportTest::secondPressDuringTheDownloadDoesNothingAndClosingCancelsIt() {
+    server_->pServeDribble("/rob/pkg.zip", std::string(256, 'z'), std::chrono::milliseconds(20));
+    test::TBoxAnswerer boxes({QStringLiteral("OK")}, 3000);
+    TWindow w;
+    auto import = fImport(w, "/rob/pkg.zip");
+    const std::string part = fWork() + "/qel_akt.zip.part";
+
+    import->bbImportClick();
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(part) && fs::file_size(part) > 0, 20000);
+    QVERIFY2(w.window.isEnabled(), "the window stays usable during the download");
+    import->bbImportClick();
+    QCOMPARE(import->fState(), TInstallState::Downloading);
+    QVERIFY2(fs::exists(part), "the folder being written was not cleaned");
+    QCOMPARE(server_->fRequests().size(), std::size_t{1});
+
+    import->pCancel();
+    QTest::qWait(200); // time for anything that would still come back
+
+    QCOMPARE(import->fState(), TInstallState::Cancelled);
+    QVERIFY(!fs::exists(part));
+    QVERIFY(!fs::exists(fWork() + "/qel_akt.zip"));
+    QVERIFY2(boxes.seen.isEmpty(), "no error box after the window closed");
+    QCOMPARE(Nav, std::string());
+    QCOMPARE(w.closed, 0);
+}
+
+QTEST_MAIN(FormInsImportTest)
+#include "FormInsImport_test.moc"
