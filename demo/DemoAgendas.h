@@ -63,7 +63,7 @@ std::string fPackageFile(const TDemoUpdate& update);    // Fil
 inline constexpr const char* kDemoOdoKey = "DMO_2026-12-15";
 inline constexpr const char* kDemoScrambleKey = "qD7#kLz2";
 inline constexpr const char* kDemoIco = "36512345";
-inline constexpr const char* kDemoObc = "Obec Dolná Lehôtka";
+inline constexpr const char* kDemoObc = "Obecný úrad Čierna Lehota"; // its scrambled form holds a "+"
 
 // The catalogue document dat_web.xml (windows-1250), reports allowed.
 std::string fDemoCatalogue();

@@ -28,6 +28,9 @@ finish() {
   if [ "${QEL_DEMO_KEEP:-0}" = 1 ]; then echo "suite kept in $suite"; else rm -rf "$suite"; fi
 }
 trap finish EXIT
+# A signal ends the script through exit, so that finish runs.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The server also ends when this script's end of its standard input closes, however the script ends.
 coproc SERVER { exec "$tools/qel_demo_server" "$suite/demo-ca.pem" --until-eof; }

@@ -67,7 +67,7 @@ TEST_F(DemoSuiteTest, SettingsLeadToTheServerWithReportsAllowed) {
     EXPECT_EQ(fQelZtuRead(folders), "1");
     std::string ico, obc;
     pOrganisationRead(folders.settingsFile, ico, obc);
-    EXPECT_EQ(obc, "Obec Dolná Lehôtka");
+    EXPECT_EQ(obc, "Obecný úrad Čierna Lehota");
     EXPECT_FALSE(ico.empty());
     EXPECT_TRUE(fs::is_directory(programFolder + "TEMP")) << "the work folder is made one level below it";
 }
