@@ -13,7 +13,8 @@ program=$(realpath "$1"); shift
 build=$(dirname "$program")
 tools="$build/demo"
 
-if ! cmake --build "$build" --target qel_demo_suite qel_demo_server qel_demo_list >/dev/null 2>&1; then
+if ! output=$(cmake --build "$build" --target qel_demo_suite qel_demo_server qel_demo_list 2>&1); then
+  echo "$output" | tail -n 20 >&2
   echo "run-demo: cannot build the demo's targets in $build (is demo/ part of the build?)" >&2
   exit 1
 fi
