@@ -98,7 +98,7 @@ void TDatapacketText::pRowOpen() {
     hasRows_ = true;
 }
 
-void TDatapacketText::pAttribute(std::string_view name, const std::string& value) {
+void TDatapacketText::pAttribute(std::string_view name, std::string_view value) {
     pFieldNameCheck(name);
     text_ += ' ';
     pWindows1250Append(text_, name);
@@ -106,7 +106,7 @@ void TDatapacketText::pAttribute(std::string_view name, const std::string& value
     if (fIsPlainAscii(value))
         pValueAppend(value); // the common case, without a copy
     else
-        pValueAppend(fXmlSafe(value));
+        pValueAppend(fXmlSafe(std::string(value)));
     text_ += '"';
 }
 

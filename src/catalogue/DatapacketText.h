@@ -30,7 +30,7 @@ class TDatapacketText {
     // A ROW, then its attributes (UTF-8 values) in the order written, then the end of the ROW.
     // pAttribute refuses names as pFieldNameCheck does.
     void pRowOpen();
-    void pAttribute(std::string_view name, const std::string& value);
+    void pAttribute(std::string_view name, std::string_view value);
     void pRowClose();
 
     // Ends the document (no rows may follow) and replaces the file atomically; raises
