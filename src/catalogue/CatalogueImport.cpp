@@ -143,7 +143,7 @@ bool fCatalogueImport(const std::string& programFolder, bool& srvInfOdo, TMessag
     std::vector<TDatapacketText> outputs;
     try {
         for (const TSectionRule& rule : rules)
-            outputs.emplace_back(rule.schema());
+            outputs.emplace_back(rule.schema(), programFolder + std::string(rule.fileName));
     } catch (const std::exception& e) {
         messages.pError(kSchemaError + std::string(e.what()));
         return false;
@@ -174,8 +174,9 @@ bool fCatalogueImport(const std::string& programFolder, bool& srvInfOdo, TMessag
                 }
             }
         }
-        // Saving only after the whole catalogue was read: a damaged catalogue leaves every table
-        // file of the previous refresh in place.
+        // The rows went to temporaries beside the files; they replace the files only after the
+        // whole catalogue was read, so a damaged catalogue leaves every table file of the previous
+        // refresh in place.
         for (std::size_t i = 0; i < rules.size(); ++i)
             outputs[i].pSave(programFolder + std::string(rules[i].fileName));
     } catch (const std::exception& e) {

@@ -65,7 +65,7 @@ void TTable::TImpl::pClear() {
 }
 
 void TTable::TImpl::pWriteBack() const {
-    TDatapacketText text(fields);
+    TDatapacketText text(fields, fileName);
     for (std::size_t row = 0; row < rows.fSize(); ++row) {
         text.pRowOpen();
         for (std::size_t i = 0; i < fields.size(); ++i)
