@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -362,14 +363,21 @@ class TContentRows final : public TRowSink {
 
 class TStoreRows final : public TRowSink {
   public:
-    explicit TStoreRows(TDatapacketTable& table) : table_(table) {}
+    TStoreRows(TDatapacketTable& table, std::uintmax_t fileSize) : table_(table), fileSize_(fileSize) {}
     void pRow(std::vector<std::string>& values) override {
-        if (table_.rows.fFieldCount() != values.size()) table_.rows = TRowStore(values.size());
+        if (table_.rows.fFieldCount() != values.size()) {
+            table_.rows = TRowStore(values.size());
+            // Room from the file's size: a ROW that carries every field takes at least "<ROW/>" and
+            // ' X=""' per field, and the values' text is about as long as the file or shorter.
+            const auto size = static_cast<std::size_t>(fileSize_);
+            table_.rows.pReserve(size / (6 + 5 * values.size()), size);
+        }
         table_.rows.pAppend(values);
     }
 
   private:
     TDatapacketTable& table_;
+    std::uintmax_t fileSize_;
 };
 
 } // namespace
@@ -388,7 +396,9 @@ TDatapacketContent fDatapacketParse(std::string_view bytes, const std::string& s
 TDatapacketTable fDatapacketTableLoad(const std::string& path) {
     xmlInitParser();
     TDatapacketTable table;
-    TStoreRows rows(table);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    TStoreRows rows(table, ec ? 0 : size);
     TDatapacketSax(path, table.fields, rows).pParseFile(path);
     if (table.rows.fFieldCount() != table.fields.size()) table.rows = TRowStore(table.fields.size());
     return table;

@@ -71,10 +71,10 @@ void TRowStore::pErase(std::size_t row) {
     pCompactIfWasteful();
 }
 
-void TRowStore::pReserve(std::size_t rows, std::size_t bytesPerRow) {
+void TRowStore::pReserve(std::size_t rows, std::size_t textBytes) {
     starts_.reserve(rows);
     ends_.reserve(rows * fieldCount_);
-    data_.reserve(rows * bytesPerRow);
+    data_.reserve(textBytes);
 }
 
 void TRowStore::pCompactIfWasteful() {

@@ -37,8 +37,10 @@ class TRowStore {
     void pAppend(std::span<const std::string> values);
     void pReplace(std::size_t row, std::span<const std::string> values);
     void pErase(std::size_t row);
-    // Makes room for rows of about bytesPerRow each, when their number is known beforehand.
-    void pReserve(std::size_t rows, std::size_t bytesPerRow);
+    // Makes room for about rows rows holding textBytes of text in all, so that loading a table
+    // does not copy the buffers over and over as they grow. Room that stays unused is never
+    // touched, so it costs address space, not memory.
+    void pReserve(std::size_t rows, std::size_t textBytes);
 
   private:
     std::size_t fieldCount_;
