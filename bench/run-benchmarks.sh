@@ -1,52 +1,82 @@
 #!/usr/bin/env bash
 # Runs every Google Benchmark program of a build folder (each prints its side-by-side ratio: the
-# download against curl -o with its peak memory, unpacking against unzip -q, ...), then measures
-# the whole hidden run of the program (process start to exit) on a generated 500 x 100 suite
-# against `xmllint --noout` of the same catalogue in the same hyperfine run, and prints the ratio
-# of their mean times.
-#   bench/run-benchmarks.sh <build-dir> [extra hyperfine options, e.g. --runs 20]
+# download against curl -o with its peak memory, unpacking against unzip -q, ...), then measures the whole hidden run of the
+# program (process start to exit) on generated suites of 500 agendas with 100 and with 1000 versions
+# each, side by side with `xmllint --stream --noout` of the same catalogue: CPU time (user + system,
+# median of the runs, the two commands taking turns), peak resident memory against the catalogue's
+# size, and the CPU time of the larger run against the smaller one.
+#   bench/run-benchmarks.sh <build-dir> [runs per command, default 5]
+# QEL_BENCH_AGENDAS, QEL_BENCH_VERSIONS (default "100 1000") and QEL_BENCH_SKIP_GOOGLE=1 narrow it.
 set -euo pipefail
-[ $# -ge 1 ] || { echo "usage: $0 <build-dir> [hyperfine options]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 <build-dir> [runs]" >&2; exit 2; }
 build=$(realpath "$1"); shift
+runs=${1:-5}
 agendas=${QEL_BENCH_AGENDAS:-500}
-versions=${QEL_BENCH_VERSIONS:-100}
+read -r -a versionCounts <<< "${QEL_BENCH_VERSIONS:-100 1000}"
 
-mapfile -t benches < <(find "$build" -maxdepth 2 -type f -name '*_bench' -perm -u+x | sort)
-for bench in "${benches[@]}"; do
-  echo "== $(basename "$bench")"
-  "$bench"
-done
+if [ "${QEL_BENCH_SKIP_GOOGLE:-0}" != 1 ]; then
+  mapfile -t benches < <(find "$build" -maxdepth 2 -type f -name '*_bench' -perm -u+x | sort)
+  for bench in "${benches[@]}"; do
+    echo "== $(basename "$bench")"
+    "$bench"
+  done
+fi
 
 program="$build/qelupd"
 builder="$build/demo/qel_demo_suite"
-for tool in "$program" "$builder"; do
-  [ -x "$tool" ] || { echo "run-benchmarks: $tool is missing; build the targets qelupd and qel_demo_suite" >&2; exit 1; }
+usage="$build/bench/qel_child_usage"
+for tool in "$program" "$builder" "$usage"; do
+  [ -x "$tool" ] || { echo "run-benchmarks: $tool is missing; build the targets qelupd, qel_demo_suite and qel_child_usage" >&2; exit 1; }
 done
-for tool in hyperfine xmllint; do
-  command -v "$tool" >/dev/null || { echo "run-benchmarks: $tool is not installed" >&2; exit 1; }
-done
+command -v xmllint >/dev/null || { echo "run-benchmarks: xmllint is not installed" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qelupd-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-home=$("$builder" "$work" --large "$agendas" "$versions")
-catalogue="$home/dat_web.xml"
-echo "== hidden run on a ${agendas} x ${versions} catalogue ($(stat -c %s "$catalogue") bytes)"
 
-# Headless: the hidden run makes no window and prints its messages; a message would mean the run
-# did not do its whole job, so it is checked once before measuring.
-run="env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM QELUPD_HOME='$home' '$program' bench"
-messages=$(sh -c "$run" 2>&1 >/dev/null || true)
-if [ -n "$messages" ]; then
-  echo "run-benchmarks: the hidden run reported: $messages" >&2
-  exit 1
-fi
-echo "AktCount after the hidden run: $(sed -n 's/^AktCount=//p' "$home/qelupd.ini" | tr -d '\r')"
+# Headless: the hidden run makes no window and prints its messages.
+hidden() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM QELUPD_HOME="$1" "$program" bench
+}
 
-hyperfine --warmup 1 --export-json "$work/hyperfine.json" "$@" \
-  -n "hidden run" "$run" \
-  -n "xmllint --noout" "xmllint --noout '$catalogue'"
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+maximum() { sort -g | tail -n 1; }
 
-means=($(grep -o '"mean": *[0-9.e+-]*' "$work/hyperfine.json" | sed 's/.*: *//'))
-awk -v run="${means[0]}" -v lint="${means[1]}" 'BEGIN {
-  printf "hidden run %.1f ms, xmllint --noout %.1f ms: ratio %.2f\n", run * 1000, lint * 1000, run / lint
-}'
+report="$work/report"
+for versions in "${versionCounts[@]}"; do
+  home=$("$builder" "$work/suite-$versions" --large "$agendas" "$versions")
+  catalogue="$home/dat_web.xml"
+  bytes=$(stat -c %s "$catalogue")
+  # A message would mean the run did not do its whole job, so it is checked once before measuring.
+  messages=$(hidden "$home" 2>&1 >/dev/null || true)
+  if [ -n "$messages" ]; then
+    echo "run-benchmarks: the hidden run on ${agendas} x ${versions} reported: $messages" >&2
+    exit 1
+  fi
+  echo "== hidden run on ${agendas} x ${versions} ($bytes bytes), AktCount $(sed -n 's/^AktCount=//p' "$home/qelupd.ini" | tr -d '\r')"
+  : > "$work/run-$versions"
+  : > "$work/lint-$versions"
+  for ((i = 0; i < runs; i++)); do
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM QELUPD_HOME="$home" \
+      "$usage" "$program" bench >> "$work/run-$versions"
+    "$usage" xmllint --stream --noout "$catalogue" >> "$work/lint-$versions"
+  done
+  runCpu=$(cut -d' ' -f1 "$work/run-$versions" | median)
+  lintCpu=$(cut -d' ' -f1 "$work/lint-$versions" | median)
+  runPeak=$(cut -d' ' -f2 "$work/run-$versions" | maximum)
+  lintPeak=$(cut -d' ' -f2 "$work/lint-$versions" | maximum)
+  echo "$versions $bytes $runCpu $lintCpu $runPeak $lintPeak" >> "$report"
+done
+
+awk -v agendas="$agendas" -v runs="$runs" '
+  { v[NR] = $1; size[NR] = $2; run[NR] = $3; lint[NR] = $4; peak[NR] = $5 * 1024; lpeak[NR] = $6 * 1024 }
+  END {
+    printf "\nhidden run against xmllint --stream --noout, median CPU (user + system) of %d runs each\n", runs
+    printf "%-11s %10s %10s %10s %8s %10s %10s %8s\n", "suite", "catalogue", "run CPU", "xmllint", "CPU x",
+           "run peak", "xmllint", "peak/cat"
+    for (i = 1; i <= NR; i++)
+      printf "%-11s %8.1f MB %8.3f s %8.3f s %7.2fx %7.1f MB %7.1f MB %7.2fx\n", agendas " x " v[i],
+             size[i] / 1e6, run[i], lint[i], run[i] / lint[i], peak[i] / 1e6, lpeak[i] / 1e6, peak[i] / size[i]
+    for (i = 2; i <= NR; i++)
+      printf "%s x %s against %s x %s: catalogue %.2fx, run CPU %.2fx, xmllint CPU %.2fx\n", agendas, v[i],
+             agendas, v[1], size[i] / size[1], run[i] / run[1], lint[i] / lint[1]
+  }' "$report"

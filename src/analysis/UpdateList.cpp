@@ -182,7 +182,7 @@ bool fListBuild(const std::string& programFolder, TTable& age, TTable& ide, TTab
                 TMessages& messages) {
     bool writtenBack = true;
     try {
-        TDatapacketText list(fSchemaAkt());
+        TDatapacketText list(fSchemaAkt(), programFolder + "dat_akt.xml");
         TUpdateListBuilder builder(ide, upd, list);
         for (age.First(); !age.Eof(); age.Next()) {
             const std::string code = builder.fAgendaVerdict(fAgendaRead(age));

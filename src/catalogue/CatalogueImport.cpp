@@ -8,6 +8,7 @@
 #include <array>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -88,29 +89,47 @@ std::string fValueApply(std::string value, TValueRule rule) {
     return value;
 }
 
-// Appends one row per record of the section to the table file, in document order.
-void pSectionRowsAppend(const xmlNode* section, const TSectionRule& rule, TDatapacketText& table) {
-    std::vector<std::string_view> names;
-    for (const TFieldRule& field : rule.fields)
-        names.push_back(field.name);
-    std::vector<std::string> values(names.size());
-    const std::string empty;
-    pRecordsEach(section, [&](const xmlNode* record) {
-        pFieldsRead(record, names, values);
-        table.pRowOpen();
-        for (std::size_t i = 0; i < names.size(); ++i)
-            table.pAttribute(names[i], fValueApply(std::move(values[i]), rule.fields[i].rule));
-        for (std::string_view name : rule.emptyFields)
-            table.pAttribute(name, empty);
-        table.pRowClose();
-    });
-}
+// Turns each record into a row of its section's table file as the walk hands it over, and reads
+// whether the catalogue allows installation reports.
+class TImportVisitor final : public TCatalogueVisitor {
+  public:
+    TImportVisitor(const std::array<TSectionRule, 3>& rules, std::vector<TDatapacketText>& outputs)
+        : rules_(rules), outputs_(outputs) {
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            for (const TFieldRule& field : rules[i].fields)
+                names_[i].push_back(field.name);
+            values_[i].resize(names_[i].size());
+        }
+    }
 
-// Only the exact text "1" of the first PARAMS/SrvInfOdo allows installation reports.
-bool fReportsAllowed(const xmlNode* qel) {
-    const xmlNode* params = fElementFind(qel->children, "PARAMS");
-    return params && fFieldText(fElementFind(params->children, "SrvInfOdo")) == "1";
-}
+    // Only the exact text "1" of the first SrvInfOdo allows installation reports.
+    void pParams(const xmlNode* params) override {
+        reportsAllowed = fFieldText(fElementFind(params->children, "SrvInfOdo")) == "1";
+    }
+
+    // One row per record, in document order.
+    void pRecord(std::size_t section, const xmlNode* record) override {
+        const TSectionRule& rule = rules_[section];
+        std::vector<std::string>& values = values_[section];
+        pFieldsRead(record, names_[section], values);
+        TDatapacketText& table = outputs_[section];
+        table.pRowOpen();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            table.pAttribute(rule.fields[i].name, fValueApply(std::move(values[i]), rule.fields[i].rule));
+        for (std::string_view name : rule.emptyFields)
+            table.pAttribute(name, empty_);
+        table.pRowClose();
+    }
+
+    bool reportsAllowed = false;
+
+  private:
+    const std::array<TSectionRule, 3>& rules_;
+    std::vector<TDatapacketText>& outputs_;
+    std::array<std::vector<std::string_view>, 3> names_;
+    std::array<std::vector<std::string>, 3> values_;
+    const std::string empty_;
+};
 
 } // namespace
 
@@ -124,7 +143,7 @@ bool fCatalogueImport(const std::string& programFolder, bool& srvInfOdo, TMessag
     std::vector<TDatapacketText> outputs;
     try {
         for (const TSectionRule& rule : rules)
-            outputs.emplace_back(rule.schema());
+            outputs.emplace_back(rule.schema(), programFolder + std::string(rule.fileName));
     } catch (const std::exception& e) {
         messages.pError(kSchemaError + std::string(e.what()));
         return false;
@@ -132,27 +151,32 @@ bool fCatalogueImport(const std::string& programFolder, bool& srvInfOdo, TMessag
 
     bool failed = false;
     try {
-        {
-            const TXmlDoc document = fXmlDocLoad(catalogue);
-            const xmlNode* qel = fElementFind(document->children, "QEL");
-            if (!qel) {
-                failed = true;
-                messages.pError(fMissingNodeMessage("QEL"));
-            } else {
-                srvInfOdo = fReportsAllowed(qel);
-                for (std::size_t i = 0; i < rules.size(); ++i) {
-                    const xmlNode* section = fElementFind(qel->children, rules[i].section);
-                    if (!section) {
-                        failed = true;
-                        messages.pError(fMissingNodeMessage(rules[i].section));
-                        continue;
-                    }
-                    pSectionRowsAppend(section, rules[i], outputs[i]);
+        std::array<std::string_view, 3> sections{};
+        for (std::size_t i = 0; i < rules.size(); ++i)
+            sections[i] = rules[i].section;
+        TImportVisitor visitor(rules, outputs);
+        // The walk reads the whole document first: one that is not well-formed is reported as
+        // such alone. The parts are then reported in the catalogue's own order, the parameters
+        // first and then the sections, each stopping at its first error.
+        const TCatalogueOutline outline = fCatalogueWalk(catalogue, sections, visitor);
+        if (!outline.qelFound) {
+            failed = true;
+            messages.pError(fMissingNodeMessage("QEL"));
+        } else {
+            if (!outline.paramsError.empty()) throw std::runtime_error(outline.paramsError);
+            srvInfOdo = outline.paramsFound && visitor.reportsAllowed;
+            for (std::size_t i = 0; i < rules.size(); ++i) {
+                if (!outline.sectionFound[i]) {
+                    failed = true;
+                    messages.pError(fMissingNodeMessage(rules[i].section));
+                } else if (!outline.sectionError[i].empty()) {
+                    throw std::runtime_error(outline.sectionError[i]);
                 }
             }
         }
-        // Saving only after the whole catalogue was read: a damaged catalogue leaves every table
-        // file of the previous refresh in place.
+        // The rows went to temporaries beside the files; they replace the files only after the
+        // whole catalogue was read, so a damaged catalogue leaves every table file of the previous
+        // refresh in place.
         for (std::size_t i = 0; i < rules.size(); ++i)
             outputs[i].pSave(programFolder + std::string(rules[i].fileName));
     } catch (const std::exception& e) {

@@ -6,11 +6,12 @@
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
 
+#include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -19,16 +20,22 @@ namespace qel {
 namespace {
 
 // No network, no error output of the parser's own; entities stay references (never substituted), so
-// neither an external entity nor an expansion bomb can reach the tree. Element line numbers above
-// 65535 are kept through their text, for messages on large catalogues. The tree is only read, so
-// short texts (most field values) may be kept inside their nodes instead of in an allocation each.
+// neither an external entity nor an expansion bomb can reach the subtrees. Element line numbers
+// above 65535 are kept through their text, for messages on large catalogues. The subtrees are only
+// read, so short texts (most field values) may be kept inside their nodes.
 constexpr int kParseOptions =
     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
 
 constexpr std::size_t kMaxFields = 16;
 
-struct TParserCtxtFree {
-    void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
+// The one read buffer of the walk; the parser keeps about as much of the document again.
+constexpr std::size_t kBlockSize = 65536;
+
+struct TReaderFree {
+    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
+};
+struct TFileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 // The first error the parser raised: later ones mostly follow from it and say less.
@@ -157,47 +164,203 @@ void pByteOrderMarkCheck(std::string_view bytes) {
                                  std::string(declared));
 }
 
-} // namespace
+// The catalogue file as libxml2 reads it: the first block, read beforehand for the byte-order mark
+// check, then the rest of the file block by block.
+class TCatalogueInput {
+  public:
+    explicit TCatalogueInput(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "rb")) {
+        if (!file_) throw fFailure();
+        first_.resize(kBlockSize);
+        first_.resize(std::fread(first_.data(), 1, first_.size(), file_.get()));
+        if (std::ferror(file_.get())) throw fFailure();
+    }
 
-TXmlDoc fXmlDocParse(std::string_view bytes) {
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-        throw std::runtime_error("The document is too large to be read");
-    pByteOrderMarkCheck(bytes);
-    pWindows1250Register();
-    TFirstError first;
-    TXmlDoc doc;
-    std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt;
-    {
-        // Also around the context's creation, whose failures would otherwise be printed.
-        TXmlErrorRoute capture(&first, &pFirstErrorKeep);
-        ctxt.reset(xmlNewParserCtxt());
-        if (!ctxt) throw std::runtime_error("Out of memory while preparing the XML parser");
-        doc.reset(xmlCtxtReadMemory(ctxt.get(), bytes.empty() ? "" : bytes.data(),
-                                    static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions));
+    std::string_view fFirstBlock() const { return first_; }
+    bool fFailed() const { return failed_; }
+    std::runtime_error fFailure() const { return std::runtime_error("Unable to read " + path_); }
+
+    static int fRead(void* context, char* buffer, int length) {
+        auto& self = *static_cast<TCatalogueInput*>(context);
+        if (length <= 0) return 0;
+        const auto wanted = static_cast<std::size_t>(length);
+        if (self.firstDone_ < self.first_.size()) {
+            const std::size_t n = std::min(wanted, self.first_.size() - self.firstDone_);
+            std::memcpy(buffer, self.first_.data() + self.firstDone_, n);
+            self.firstDone_ += n;
+            return static_cast<int>(n);
+        }
+        const std::size_t n = std::fread(buffer, 1, wanted, self.file_.get());
+        if (n == 0 && std::ferror(self.file_.get())) {
+            self.failed_ = true;
+            return -1;
+        }
+        return static_cast<int>(n);
     }
-    if (ctxt->errNo == XML_ERR_NO_MEMORY && !first.seen) {
-        first.seen = true;
-        first.failed = true;
-    }
-    if (!doc || first.failed) throw std::runtime_error(first.fText());
-    return doc;
+
+  private:
+    std::string path_;
+    std::unique_ptr<std::FILE, TFileClose> file_;
+    std::string first_;
+    std::size_t firstDone_ = 0;
+    bool failed_ = false;
+};
+
+bool fIsNamed(const xmlNode* node, std::string_view name) {
+    return node->type == XML_ELEMENT_NODE && (!node->ns || !node->ns->prefix) && node->name &&
+           name == reinterpret_cast<const char*>(node->name);
 }
 
-TXmlDoc fXmlDocLoad(const std::string& path) {
-    const auto fail = [&path]() { return std::runtime_error("Unable to read " + path); };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) throw fail();
-    // Sized for the whole file up front: catalogues run to megabytes.
-    std::string bytes;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    char block[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(block, 1, sizeof block, file.get())) > 0)
-        bytes.append(block, n);
-    if (std::ferror(file.get())) throw fail();
-    return fXmlDocParse(bytes);
+// The walk over the reader's nodes. Only three levels are looked at: the document element, the
+// children of QEL and the children of a section; everything deeper comes in expanded subtrees, and
+// everything else is skipped (and still parsed, so the whole document must be well-formed).
+class TCatalogueWalker {
+  public:
+    TCatalogueWalker(xmlTextReader* reader, std::span<const std::string_view> sections,
+                     TCatalogueVisitor& visitor)
+        : reader_(reader), sections_(sections), visitor_(visitor) {
+        outline_.sectionFound.assign(sections.size(), false);
+        outline_.sectionError.assign(sections.size(), std::string());
+    }
+
+    // 0 at the end of the document, -1 on a parser error.
+    int fRun() {
+        int ret = xmlTextReaderRead(reader_);
+        while (ret == 1) {
+            switch (fStep()) {
+            case TMove::Into:
+                ret = xmlTextReaderRead(reader_);
+                break;
+            case TMove::Over:
+                ret = xmlTextReaderNext(reader_);
+                break;
+            case TMove::Fail:
+                return -1;
+            }
+        }
+        return ret;
+    }
+
+    TCatalogueOutline& fOutline() { return outline_; }
+
+  private:
+    enum class TMove { Into, Over, Fail };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    xmlTextReader* reader_;
+    std::span<const std::string_view> sections_;
+    TCatalogueVisitor& visitor_;
+    TCatalogueOutline outline_;
+    std::size_t section_ = kNone; // the section whose children are being read
+    bool recordsStarted_ = false;
+
+    TMove fStep() {
+        const int depth = xmlTextReaderDepth(reader_);
+        const xmlNode* node = xmlTextReaderCurrentNode(reader_);
+        if (!node) return TMove::Fail;
+        if (xmlTextReaderNodeType(reader_) == XML_READER_TYPE_END_ELEMENT) {
+            if (depth == 1) section_ = kNone;
+            return TMove::Into;
+        }
+        if (depth == 0) {
+            if (!fIsNamed(node, "QEL")) return TMove::Over;
+            outline_.qelFound = true;
+            return TMove::Into;
+        }
+        if (depth == 1) return fQelChild(node);
+        if (depth == 2 && section_ != kNone) return fSectionChild(node);
+        return TMove::Over;
+    }
+
+    TMove fQelChild(const xmlNode* node) {
+        if (node->type != XML_ELEMENT_NODE) return TMove::Over;
+        if (!outline_.paramsFound && fIsNamed(node, "PARAMS")) {
+            outline_.paramsFound = true;
+            const xmlNode* params = xmlTextReaderExpand(reader_);
+            if (!params) return TMove::Fail;
+            try {
+                visitor_.pParams(params);
+            } catch (const std::exception& e) {
+                outline_.paramsError = e.what();
+            }
+            return TMove::Over;
+        }
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            if (outline_.sectionFound[i] || !fIsNamed(node, sections_[i])) continue;
+            outline_.sectionFound[i] = true;
+            if (xmlTextReaderIsEmptyElement(reader_) == 1) return TMove::Over;
+            section_ = i;
+            recordsStarted_ = false;
+            return TMove::Into;
+        }
+        return TMove::Over;
+    }
+
+    TMove fSectionChild(const xmlNode* node) {
+        if (!recordsStarted_ && !fIsNamed(node, "REC")) return TMove::Over;
+        recordsStarted_ = true;
+        std::string& error = outline_.sectionError[section_];
+        if (!error.empty()) return TMove::Over;
+        // Expanded also for text, so that the whole of it is there to be judged.
+        const xmlNode* expanded = xmlTextReaderExpand(reader_);
+        if (!expanded) return TMove::Fail;
+        try {
+            if (expanded->type == XML_ELEMENT_NODE)
+                visitor_.pRecord(section_, expanded);
+            else if (expanded->type != XML_TEXT_NODE || !xmlIsBlankNode(expanded))
+                error = fLinePrefix(expanded) + fNodeKind(expanded) + " stands among the records of " +
+                        std::string(sections_[section_]) + ", where only elements may stand";
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        return TMove::Over;
+    }
+};
+
+} // namespace
+
+TCatalogueOutline fCatalogueWalk(const std::string& path, std::span<const std::string_view> sections,
+                                 TCatalogueVisitor& visitor) {
+    TCatalogueInput input(path);
+    pByteOrderMarkCheck(input.fFirstBlock());
+    pWindows1250Register();
+    TFirstError first;
+    if (input.fFirstBlock().empty()) {
+        // The reader takes an empty stream for a document with content missing at its end; the
+        // parser's own word for it says more.
+        TXmlErrorRoute capture(&first, &pFirstErrorKeep);
+        xmlParserCtxt* ctxt = xmlNewParserCtxt();
+        if (ctxt) {
+            xmlFreeDoc(xmlCtxtReadMemory(ctxt, "", 0, nullptr, nullptr, kParseOptions));
+            xmlFreeParserCtxt(ctxt);
+        }
+        first.failed = first.seen = true;
+        throw std::runtime_error(first.fText());
+    }
+    int ret = -1;
+    TCatalogueOutline outline;
+    {
+        // Also around the reader's creation, whose failures would otherwise be printed.
+        TXmlErrorRoute capture(&first, &pFirstErrorKeep);
+        const std::unique_ptr<xmlTextReader, TReaderFree> reader(
+            xmlReaderForIO(&TCatalogueInput::fRead, nullptr, &input, nullptr, nullptr, kParseOptions));
+        if (!reader) {
+            if (input.fFailed()) throw input.fFailure();
+            throw std::runtime_error("Out of memory while preparing the XML parser");
+        }
+        TCatalogueWalker walker(reader.get(), sections, visitor);
+        ret = walker.fRun();
+        outline = std::move(walker.fOutline());
+        // The reader decodes ahead of the parser, so a byte the encoding lacks stops it without a
+        // parser error that would give the place; the parser has stopped right where that byte is.
+        if (ret != 0 && first.seen && first.line <= 0) {
+            first.line = xmlTextReaderGetParserLineNumber(reader.get());
+            first.column = xmlTextReaderGetParserColumnNumber(reader.get());
+        }
+    }
+    if (input.fFailed()) throw input.fFailure();
+    if (ret != 0 && !first.seen) first.failed = first.seen = true; // the reader gave up without a word
+    if (ret != 0 || first.failed) throw std::runtime_error(first.fText());
+    return outline;
 }
 
 const xmlNode* fElementFind(const xmlNode* first, std::string_view name) {
@@ -237,16 +400,6 @@ void pFieldsRead(const xmlNode* record, std::span<const std::string_view> names,
     }
     for (std::size_t i = 0; i < names.size(); ++i)
         values[i] = fFieldText(found[i]);
-}
-
-void pRecordsEach(const xmlNode* section, const std::function<void(const xmlNode*)>& each) {
-    for (const xmlNode* node = fElementFind(section->children, "REC"); node; node = node->next) {
-        if (node->type == XML_ELEMENT_NODE)
-            each(node);
-        else if (node->type != XML_TEXT_NODE || !xmlIsBlankNode(node))
-            throw std::runtime_error(fLinePrefix(node) + fNodeKind(node) + " stands among the records of " +
-                                     fName(section) + ", where only elements may stand");
-    }
 }
 
 } // namespace qel

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -75,22 +76,86 @@ std::string fAmpersandsDecoded(std::string_view raw) {
     return value;
 }
 
+// Into a string that is kept from row to row, so that its room is reused.
+void pValueRead(const xmlChar* const* a, std::string& value) {
+    const std::string_view raw(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
+    if (raw.find('&') == std::string_view::npos)
+        value.assign(raw);
+    else
+        value = fAmpersandsDecoded(raw);
+}
+
 TAttribute fAttribute(const xmlChar** attributes, int i) {
     const xmlChar* const* a = attributes + 5 * i;
-    const std::string_view raw(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-    return {fView(a[0]), a[1] != nullptr,
-            raw.find('&') == std::string_view::npos ? std::string(raw) : fAmpersandsDecoded(raw)};
+    std::string value;
+    pValueRead(a, value);
+    return {fView(a[0]), a[1] != nullptr, std::move(value)};
 }
+
+// Takes the rows as the walk reads them; values holds one text per field and may be taken over.
+class TRowSink {
+  public:
+    virtual ~TRowSink() = default;
+    virtual void pRow(std::vector<std::string>& values) = 0;
+};
+
+// Reads the file in blocks of this size: the one buffer of the file besides the parser's own.
+constexpr std::size_t kBlockSize = 65536;
 
 // Walks the document as a stream: the fields of DATAPACKET/METADATA/FIELDS and the rows of
 // DATAPACKET/ROWDATA, without building a tree. Errors found in the callbacks stop the parser and
 // are raised once it has returned, since no exception may cross the C library.
 class TDatapacketSax {
   public:
-    TDatapacketSax(std::string sourceName, TDatapacketContent& content)
-        : sourceName_(std::move(sourceName)), content_(content) {}
+    TDatapacketSax(std::string sourceName, std::vector<TFieldDef>& fields, TRowSink& rows)
+        : sourceName_(std::move(sourceName)), fields_(fields), rows_(rows) {}
 
+    // A document held in memory.
     void pParse(std::string_view bytes) {
+        xmlSAXHandler sax = fSaxHandler();
+        pWindows1250Register();
+        std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(
+            xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+        pContextPrepare(ctxt.get(), sax);
+        {
+            TXmlErrorRoute route(this, &TDatapacketSax::pErrorThunk);
+            xmlParseDocument(ctxt.get());
+        }
+        pFinish(ctxt.get());
+    }
+
+    // A file, pushed to the parser block by block.
+    void pParseFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("Cannot open " + path + ": " + std::strerror(errno));
+        std::vector<char> block(kBlockSize);
+        const auto fRead = [&]() {
+            in.read(block.data(), static_cast<std::streamsize>(block.size()));
+            if (in.bad()) throw std::runtime_error("Cannot read " + path);
+            return static_cast<int>(in.gcount());
+        };
+        int n = fRead();
+        if (n == 0) throw std::runtime_error(sourceName_ + ": the document is empty");
+        xmlSAXHandler sax = fSaxHandler();
+        pWindows1250Register();
+        std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(
+            xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
+        pContextPrepare(ctxt.get(), sax);
+        {
+            TXmlErrorRoute route(this, &TDatapacketSax::pErrorThunk);
+            for (;;) {
+                const bool last = n < static_cast<int>(block.size()) || in.eof();
+                if (xmlParseChunk(ctxt.get(), block.data(), n, last ? 1 : 0) != 0 || last ||
+                    ctxt->instate == XML_PARSER_EOF)
+                    break;
+                n = fRead();
+            }
+        }
+        pFinish(ctxt.get());
+    }
+
+  private:
+    static xmlSAXHandler fSaxHandler() {
         xmlSAXHandler sax;
         std::memset(&sax, 0, sizeof sax);
         sax.initialized = XML_SAX2_MAGIC;
@@ -98,25 +163,23 @@ class TDatapacketSax {
         sax.endElementNs = &TDatapacketSax::pEndThunk;
         sax.internalSubset = &TDatapacketSax::pDoctypeThunk;
         sax.serror = &TDatapacketSax::pErrorThunk;
+        return sax;
+    }
 
-        pWindows1250Register();
-        std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(
-            xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+    void pContextPrepare(xmlParserCtxt* ctxt, xmlSAXHandler& sax) {
         if (!ctxt) throw std::runtime_error("Out of memory while reading " + sourceName_);
         if (ctxt->sax) xmlFree(ctxt->sax);
         ctxt->sax = &sax;
         ctxt->userData = this;
-        ctxt_ = ctxt.get();
+        ctxt_ = ctxt;
         // No network, no messages on stderr; no entity is expanded and no DTD is loaded. The files
         // are the program's own, and a catalogue value of a few megabytes outgrows libxml2's default
         // limits once written as character references: without the huge-input option every later
         // refresh would fail on a file the program wrote itself.
-        xmlCtxtUseOptions(ctxt.get(),
-                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
-        {
-            TXmlErrorRoute route(this, &TDatapacketSax::pErrorThunk);
-            xmlParseDocument(ctxt.get());
-        }
+        xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    }
+
+    void pFinish(xmlParserCtxt* ctxt) {
         const bool wellFormed = ctxt->wellFormed != 0;
         ctxt_ = nullptr;
 
@@ -133,7 +196,9 @@ class TDatapacketSax {
     enum class TPlace { Document, Datapacket, Metadata, Fields, Rowdata, Skipped };
 
     std::string sourceName_;
-    TDatapacketContent& content_;
+    std::vector<TFieldDef>& fields_;
+    TRowSink& rows_;
+    std::vector<std::string> row_; // the values of the row being read, reused from row to row
     xmlParserCtxt* ctxt_ = nullptr;
     std::vector<TPlace> places_{TPlace::Document};
     bool rootSeen_ = false, metadataSeen_ = false, fieldsSeen_ = false, rowdataSeen_ = false;
@@ -245,12 +310,11 @@ class TDatapacketSax {
             }
         }
         if (name.empty())
-            throw std::runtime_error("FIELD " + std::to_string(content_.fields.size() + 1) +
-                                     " has no attrname");
+            throw std::runtime_error("FIELD " + std::to_string(fields_.size() + 1) + " has no attrname");
         // Rows carry a field as an attribute of that name; any other name could never be read back.
         if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(name.c_str()), 0) != 0)
             throw std::runtime_error("the field name '" + name + "' is not a valid attribute name");
-        if (!columnOf_.emplace(name, content_.fields.size()).second)
+        if (!columnOf_.emplace(name, fields_.size()).second)
             throw std::runtime_error("the field '" + name + "' is declared twice");
         TFieldDef field{name, 0};
         if (widthGiven) {
@@ -259,26 +323,61 @@ class TDatapacketSax {
                 throw std::runtime_error("the field '" + name + "' has the invalid width '" +
                                          std::string(width) + "'");
         }
-        content_.fields.push_back(std::move(field));
+        fields_.push_back(std::move(field));
     }
 
     void pRowAdd(int count, const xmlChar** attributes) {
-        const std::vector<TFieldDef>& fields = content_.fields;
-        std::vector<std::string> row(fields.size());
+        const std::vector<TFieldDef>& fields = fields_;
+        row_.resize(fields.size());
+        for (std::string& value : row_)
+            value.clear();
         for (int i = 0; i < count; ++i) {
-            TAttribute attribute = fAttribute(attributes, i);
-            if (attribute.prefixed) continue;
+            const xmlChar* const* a = attributes + 5 * i;
+            if (a[1] != nullptr) continue; // prefixed
+            const std::string_view name = fView(a[0]);
             // Writers put the attributes in field order, so the field at the same place is tried first.
-            const auto at = static_cast<std::size_t>(i);
-            if (at < fields.size() && fields[at].name == attribute.name) {
-                row[at] = std::move(attribute.value);
-                continue;
+            auto at = static_cast<std::size_t>(i);
+            if (at >= fields.size() || fields[at].name != name) {
+                const auto column = columnOf_.find(std::string(name));
+                if (column == columnOf_.end()) continue;
+                at = column->second;
             }
-            const auto column = columnOf_.find(std::string(attribute.name));
-            if (column != columnOf_.end()) row[column->second] = std::move(attribute.value);
+            pValueRead(a, row_[at]);
         }
-        content_.rows.push_back(std::move(row));
+        rows_.pRow(row_);
     }
+};
+
+} // namespace
+
+namespace {
+
+class TContentRows final : public TRowSink {
+  public:
+    explicit TContentRows(TDatapacketContent& content) : content_(content) {}
+    void pRow(std::vector<std::string>& values) override { content_.rows.push_back(values); }
+
+  private:
+    TDatapacketContent& content_;
+};
+
+class TStoreRows final : public TRowSink {
+  public:
+    TStoreRows(TDatapacketTable& table, std::uintmax_t fileSize) : table_(table), fileSize_(fileSize) {}
+    void pRow(std::vector<std::string>& values) override {
+        if (table_.rows.fFieldCount() != values.size()) {
+            table_.rows = TRowStore(values.size());
+            // Room from the file's size: a ROW that carries every field takes at least "<ROW/>" and
+            // ' X=""' per field, and the values' text is about as long as the file or shorter.
+            const auto size = static_cast<std::size_t>(fileSize_);
+            table_.rows.pReserve(size / (6 + 5 * values.size()), size);
+        }
+        table_.rows.pAppend(values);
+    }
+
+  private:
+    TDatapacketTable& table_;
+    std::uintmax_t fileSize_;
 };
 
 } // namespace
@@ -289,25 +388,28 @@ TDatapacketContent fDatapacketParse(std::string_view bytes, const std::string& s
     if (bytes.empty()) throw std::runtime_error(sourceName + ": the document is empty");
     xmlInitParser();
     TDatapacketContent content;
-    TDatapacketSax(sourceName, content).pParse(bytes);
+    TContentRows rows(content);
+    TDatapacketSax(sourceName, content.fields, rows).pParse(bytes);
     return content;
 }
 
-TDatapacketContent fDatapacketLoad(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open " + path + ": " + std::strerror(errno));
-    // Read in blocks into a string sized for the file: table files run to megabytes.
-    std::string bytes;
+TDatapacketTable fDatapacketTableLoad(const std::string& path) {
+    xmlInitParser();
+    TDatapacketTable table;
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    std::array<char, 65536> block;
-    do {
-        in.read(block.data(), block.size());
-        bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
-    } while (in);
-    if (in.bad()) throw std::runtime_error("Cannot read " + path);
-    return fDatapacketParse(bytes, path);
+    TStoreRows rows(table, ec ? 0 : size);
+    TDatapacketSax(path, table.fields, rows).pParseFile(path);
+    if (table.rows.fFieldCount() != table.fields.size()) table.rows = TRowStore(table.fields.size());
+    return table;
+}
+
+TDatapacketContent fDatapacketLoad(const std::string& path) {
+    xmlInitParser();
+    TDatapacketContent content;
+    TContentRows rows(content);
+    TDatapacketSax(path, content.fields, rows).pParseFile(path);
+    return content;
 }
 
 } // namespace qel

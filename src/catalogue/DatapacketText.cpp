@@ -81,6 +81,18 @@ std::string fXmlSafe(const std::string& value) {
     return fU32ToUtf8(chars);
 }
 
+namespace {
+
+// Text handed to the file at a time when the rows are written as they come.
+constexpr std::size_t kFlushSize = 65536;
+
+} // namespace
+
+TDatapacketText::TDatapacketText(const std::vector<TFieldDef>& fields, const std::string& path)
+    : TDatapacketText(fields) {
+    file_ = std::make_unique<TAtomicFileWriter>(path);
+}
+
 TDatapacketText::TDatapacketText(const std::vector<TFieldDef>& fields) {
     text_ = "<?xml version=\"1.0\" encoding=\"windows-1250\" standalone=\"yes\"?>\n"
             "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
@@ -98,7 +110,7 @@ void TDatapacketText::pRowOpen() {
     hasRows_ = true;
 }
 
-void TDatapacketText::pAttribute(std::string_view name, const std::string& value) {
+void TDatapacketText::pAttribute(std::string_view name, std::string_view value) {
     pFieldNameCheck(name);
     text_ += ' ';
     pWindows1250Append(text_, name);
@@ -106,12 +118,16 @@ void TDatapacketText::pAttribute(std::string_view name, const std::string& value
     if (fIsPlainAscii(value))
         pValueAppend(value); // the common case, without a copy
     else
-        pValueAppend(fXmlSafe(value));
+        pValueAppend(fXmlSafe(std::string(value)));
     text_ += '"';
 }
 
 void TDatapacketText::pRowClose() {
     text_ += "/>";
+    if (file_ && text_.size() >= kFlushSize) {
+        file_->pAppend(text_);
+        text_.clear();
+    }
 }
 
 void TDatapacketText::pValueAppend(std::string_view utf8) {
@@ -139,7 +155,15 @@ void TDatapacketText::pValueAppend(std::string_view utf8) {
 void TDatapacketText::pSave(const std::string& path) {
     if (!finished_) text_ += hasRows_ ? "</ROWDATA></DATAPACKET>\n" : "/></DATAPACKET>\n";
     finished_ = true;
-    pWriteFileAtomic(path, text_);
+    if (!file_) {
+        pWriteFileAtomic(path, text_);
+        return;
+    }
+    if (path != file_->fPath())
+        throw std::logic_error("TDatapacketText: saved under another name than it was made for");
+    file_->pAppend(text_);
+    text_.clear();
+    file_->pCommit();
 }
 
 } // namespace qel

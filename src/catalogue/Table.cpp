@@ -52,7 +52,7 @@ void TTable::TImpl::pClear() {
     active = false;
     fields.clear();
     fieldMap.clear();
-    rows.clear();
+    rows = TRowStore();
     view.clear();
     locateIndexes.clear();
     filter = TTableFilter();
@@ -65,11 +65,11 @@ void TTable::TImpl::pClear() {
 }
 
 void TTable::TImpl::pWriteBack() const {
-    TDatapacketText text(fields);
-    for (const TRow& row : rows) {
+    TDatapacketText text(fields, fileName);
+    for (std::size_t row = 0; row < rows.fSize(); ++row) {
         text.pRowOpen();
         for (std::size_t i = 0; i < fields.size(); ++i)
-            text.pAttribute(fields[i].name, row[i]);
+            text.pAttribute(fields[i].name, rows.fValue(row, i));
         text.pRowClose();
     }
     text.pSave(fileName);
@@ -100,16 +100,16 @@ bool TTable::Active() const {
 void TTable::Open() {
     if (d->active) return;
     if (d->fileName.empty()) throw std::runtime_error("The table has no file name to open");
-    TDatapacketContent content = fDatapacketLoad(d->fileName);
+    TDatapacketTable content = fDatapacketTableLoad(d->fileName);
     d->pActivate(*this, std::move(content.fields), std::move(content.rows));
 }
 
 void TTable::CreateDataSet(const std::vector<TFieldDef>& fields) {
     Close();
-    d->pActivate(*this, fields, {});
+    d->pActivate(*this, fields, TRowStore(fields.size()));
 }
 
-void TTable::TImpl::pActivate(TTable& table, std::vector<TFieldDef> newFields, TRows newRows) {
+void TTable::TImpl::pActivate(TTable& table, std::vector<TFieldDef> newFields, TRowStore newRows) {
     TFieldMap map = fFieldMap(newFields);
     // Filter and index are checked before anything changes, so a failed open leaves the table closed.
     TTableFilter newFilter = filtered ? fFilterParsed(map) : TTableFilter();
@@ -152,7 +152,7 @@ std::string TTable::FieldByName(const std::string& name) const {
     const auto field = static_cast<std::size_t>(fFieldRequired(d->fieldMap, name));
     if (d->state != TState::Browse) return d->buffer[field];
     const int row = d->fCurrentRow();
-    return row < 0 ? std::string() : d->rows[static_cast<std::size_t>(row)][field];
+    return row < 0 ? std::string() : std::string(d->rows.fValue(static_cast<std::size_t>(row), field));
 }
 
 std::string TTable::FieldAt(int recNo, int fieldIndex) const {
@@ -164,7 +164,7 @@ std::string TTable::FieldAt(int recNo, int fieldIndex) const {
         throw std::runtime_error("Field number " + std::to_string(fieldIndex) + " is outside the table's " +
                                  std::to_string(d->fields.size()) + " fields");
     const int row = d->view[static_cast<std::size_t>(recNo) - 1];
-    return d->rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(fieldIndex)];
+    return std::string(d->rows.fValue(static_cast<std::size_t>(row), static_cast<std::size_t>(fieldIndex)));
 }
 
 void TTable::SetFieldByName(const std::string& name, const std::string& value) {

@@ -11,11 +11,11 @@ namespace qel {
 // the filter or the order reads has changed; hash indexes on changed fields are dropped.
 void TTable::TImpl::pPostEdit() {
     const int row = fCurrentRow();
-    TRow& stored = rows[static_cast<std::size_t>(row)];
+    const auto stored = static_cast<std::size_t>(row);
     bool viewAffected = false;
     bool anyChange = false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (stored[i] == buffer[i]) continue;
+        if (rows.fValue(stored, i) == buffer[i]) continue;
         anyChange = true;
         const int field = static_cast<int>(i);
         if (filter.fUsesField(field) ||
@@ -28,7 +28,7 @@ void TTable::TImpl::pPostEdit() {
         buffer.clear();
         return;
     }
-    stored = std::move(buffer);
+    rows.pReplace(stored, buffer);
     buffer.clear();
     changed = true;
     if (!viewAffected) return;
@@ -45,12 +45,12 @@ void TTable::TImpl::pPostEdit() {
 // Adds the new row at the end of the file order and at its place in the view.
 void TTable::TImpl::pPostInsert() {
     const int previousRow = fCurrentRow();
-    const int row = static_cast<int>(rows.size());
-    rows.push_back(std::move(buffer));
+    const int row = static_cast<int>(rows.fSize());
+    rows.pAppend(buffer);
     buffer.clear();
     state = TState::Browse;
     changed = true;
-    if (!filter.fPasses(rows.back())) {
+    if (!filter.fPasses(rows, static_cast<std::size_t>(row))) {
         if (previousRow < 0) pCursorFirst();
         return;
     }
@@ -64,7 +64,7 @@ void TTable::TImpl::pPostInsert() {
     view.insert(place, row);
     if (atEnd) {
         for (auto& [list, index] : locateIndexes)
-            index.pAppend(rows.back(), position);
+            index.pAppend(rows, row, position);
     } else {
         locateIndexes.clear();
     }
@@ -76,7 +76,7 @@ void TTable::Edit() {
     if (d->state != TState::Browse) return;
     const int row = d->fCurrentRow();
     if (row < 0) throw std::runtime_error("Cannot edit: the table has no current row" + d->fWhere());
-    d->buffer = d->rows[static_cast<std::size_t>(row)];
+    d->buffer = d->rows.fRow(static_cast<std::size_t>(row));
     d->state = TState::Edit;
 }
 
@@ -114,7 +114,7 @@ void TTable::Delete() {
     if (row < 0) throw std::runtime_error("Cannot delete: the table has no current row" + d->fWhere());
     const int following =
         d->pos + 1 < static_cast<int>(d->view.size()) ? d->view[static_cast<std::size_t>(d->pos) + 1] : -1;
-    d->rows.erase(d->rows.begin() + row);
+    d->rows.pErase(static_cast<std::size_t>(row));
     d->view.erase(d->view.begin() + d->pos);
     for (int& other : d->view)
         if (other > row) --other;

@@ -149,11 +149,19 @@ TTableFilter TTableFilter::fParse(std::string_view expression, const TFieldLooku
     return filter;
 }
 
-bool TTableFilter::fPasses(const TRow& row) const {
+template <class TValueOf> bool TTableFilter::fPassesBy(const TValueOf& valueOf) const {
     for (const TFilterTerm& term : terms_)
-        if (!fHolds(term.op, fCodePointCompare(row[static_cast<std::size_t>(term.field)], term.text)))
+        if (!fHolds(term.op, fCodePointCompare(valueOf(static_cast<std::size_t>(term.field)), term.text)))
             return false;
     return true;
+}
+
+bool TTableFilter::fPasses(const TRow& row) const {
+    return fPassesBy([&row](std::size_t field) { return std::string_view(row[field]); });
+}
+
+bool TTableFilter::fPasses(const TRowStore& rows, std::size_t row) const {
+    return fPassesBy([&rows, row](std::size_t field) { return rows.fValue(row, field); });
 }
 
 bool TTableFilter::fUsesField(int field) const {

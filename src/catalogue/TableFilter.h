@@ -4,6 +4,7 @@
 // inside the text is written twice. Values are compared by code points; an empty expression (or
 // one of blanks only) passes every row.
 #include "catalogue/TableRow.h"
+#include "catalogue/TableRowStore.h"
 
 #include <functional>
 #include <string>
@@ -30,6 +31,7 @@ class TTableFilter {
     static TTableFilter fParse(std::string_view expression, const TFieldLookup& fieldIndex);
 
     bool fPasses(const TRow& row) const;
+    bool fPasses(const TRowStore& rows, std::size_t row) const;
     bool fIsEmpty() const { return terms_.empty(); }
     const std::vector<TFilterTerm>& fTerms() const { return terms_; }
     // True when the outcome for a row may change if that field's value changes.
@@ -37,6 +39,9 @@ class TTableFilter {
 
   private:
     std::vector<TFilterTerm> terms_;
+
+    // valueOf(field) gives the row's text of that field.
+    template <class TValueOf> bool fPassesBy(const TValueOf& valueOf) const;
 };
 
 } // namespace qel

@@ -6,6 +6,7 @@
 #include "catalogue/TableFilter.h"
 #include "catalogue/TableLocate.h"
 #include "catalogue/TableRow.h"
+#include "catalogue/TableRowStore.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -38,10 +39,11 @@ struct TTable::TImpl {
 
     std::vector<TFieldDef> fields;
     TFieldMap fieldMap;
-    TRows rows;
+    TRowStore rows;
     bool changed = false;
 
-    // Row numbers (into rows) passing the filter, in the order of the active index.
+    // Row numbers (into rows) passing the filter, in the order of the active index: filters and
+    // indexes never copy a row.
     std::vector<int> view;
     int pos = -1;
     bool eof = true;
@@ -111,7 +113,7 @@ struct TTable::TImpl {
     void pClear();
     void pWriteBack() const;
     // Makes the table open with these fields and rows (Open, CreateDataSet).
-    void pActivate(TTable& table, std::vector<TFieldDef> newFields, TRows newRows);
+    void pActivate(TTable& table, std::vector<TFieldDef> newFields, TRowStore newRows);
 
     const TLocateIndex& fLocateIndex(const std::string& fieldNames, const std::vector<std::string>& values);
 

@@ -8,7 +8,7 @@ namespace qel {
 namespace {
 
 // Each value is preceded by its length, so that no two different value lists share a key.
-void pKeyPartAdd(std::string& key, const std::string& value) {
+void pKeyPartAdd(std::string& key, std::string_view value) {
     key += std::to_string(value.size());
     key += ':';
     key += value;
@@ -16,19 +16,18 @@ void pKeyPartAdd(std::string& key, const std::string& value) {
 
 } // namespace
 
-TLocateIndex::TLocateIndex(std::vector<int> fields, const TRows& rows, const std::vector<int>& view)
+TLocateIndex::TLocateIndex(std::vector<int> fields, const TRowStore& rows, const std::vector<int>& view)
     : fields_(std::move(fields)) {
-    positions_.reserve(view.size());
     for (std::size_t position = 0; position < view.size(); ++position)
-        positions_[fRowKey(rows[static_cast<std::size_t>(view[position])])].push_back(
-            static_cast<int>(position));
+        positions_[fRowKey(rows, view[position])].push_back(static_cast<int>(position));
 }
 
-std::string TLocateIndex::fRowKey(const TRow& row) const {
-    if (fields_.size() == 1) return row[static_cast<std::size_t>(fields_.front())];
+std::string TLocateIndex::fRowKey(const TRowStore& rows, int row) const {
+    const auto at = static_cast<std::size_t>(row);
+    if (fields_.size() == 1) return std::string(rows.fValue(at, static_cast<std::size_t>(fields_.front())));
     std::string key;
     for (int field : fields_)
-        pKeyPartAdd(key, row[static_cast<std::size_t>(field)]);
+        pKeyPartAdd(key, rows.fValue(at, static_cast<std::size_t>(field)));
     return key;
 }
 
@@ -44,8 +43,8 @@ const std::vector<int>* TLocateIndex::fMatches(const std::vector<std::string>& v
     return found == positions_.end() ? nullptr : &found->second;
 }
 
-void TLocateIndex::pAppend(const TRow& row, int position) {
-    positions_[fRowKey(row)].push_back(position);
+void TLocateIndex::pAppend(const TRowStore& rows, int row, int position) {
+    positions_[fRowKey(rows, row)].push_back(position);
 }
 
 bool TLocateIndex::fUsesField(int field) const {

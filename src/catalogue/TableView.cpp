@@ -12,9 +12,9 @@ namespace qel {
 
 bool TTable::TImpl::fRowBefore(int a, int b) const {
     for (int field : sortFields) {
-        const int order =
-            fCodePointCompare(rows[static_cast<std::size_t>(a)][static_cast<std::size_t>(field)],
-                              rows[static_cast<std::size_t>(b)][static_cast<std::size_t>(field)]);
+        const auto column = static_cast<std::size_t>(field);
+        const int order = fCodePointCompare(rows.fValue(static_cast<std::size_t>(a), column),
+                                            rows.fValue(static_cast<std::size_t>(b), column));
         if (order != 0) return order < 0;
     }
     return false;
@@ -22,8 +22,9 @@ bool TTable::TImpl::fRowBefore(int a, int b) const {
 
 void TTable::TImpl::pViewBuild() {
     view.clear();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (filter.fPasses(rows[i])) view.push_back(static_cast<int>(i));
+    if (filter.fIsEmpty()) view.reserve(rows.fSize());
+    for (std::size_t i = 0; i < rows.fSize(); ++i)
+        if (filter.fPasses(rows, i)) view.push_back(static_cast<int>(i));
     if (!sortFields.empty())
         std::stable_sort(view.begin(), view.end(), [this](int a, int b) { return fRowBefore(a, b); });
     locateIndexes.clear();

@@ -102,33 +102,75 @@ void pRemoveStaleTemporaries(const fs::path& target) {
 
 } // namespace
 
-void pWriteFileAtomic(const std::string& path, std::string_view content) {
-    const std::runtime_error failure("Unable to write to " + path);
-    const auto target = fFinalTarget(path);
-    if (!target) throw failure;
-    const auto existing = fWritableTarget(*target, failure);
-    pRemoveStaleTemporaries(*target);
-    // The temporary lies beside the target: a rename cannot cross file systems.
-    std::string tmp = *target + std::string(kTempSuffix);
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) throw failure;
+struct TAtomicFileWriter::TState {
+    std::string path;
+    std::string target;
+    std::optional<TExisting> existing;
+    std::string tmp;
+    int fd = -1;
     bool ok = true;
+};
+
+TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : d_(std::make_unique<TState>()) {
+    d_->path = path;
+    const auto target = fFinalTarget(path);
+    if (!target) {
+        d_->ok = false;
+        return;
+    }
+    d_->target = *target;
+    try {
+        d_->existing = fWritableTarget(d_->target, std::runtime_error(path));
+    } catch (const std::runtime_error&) {
+        d_->ok = false;
+        return;
+    }
+    pRemoveStaleTemporaries(d_->target);
+    // The temporary lies beside the target: a rename cannot cross file systems.
+    d_->tmp = d_->target + std::string(kTempSuffix);
+    d_->fd = mkstemp(d_->tmp.data());
+    if (d_->fd < 0) d_->ok = false;
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+    if (d_->fd < 0) return;
+    ::close(d_->fd);
+    ::unlink(d_->tmp.c_str());
+}
+
+const std::string& TAtomicFileWriter::fPath() const {
+    return d_->path;
+}
+
+void TAtomicFileWriter::pAppend(std::string_view bytes) {
     std::size_t done = 0;
-    while (ok && done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    while (d_->ok && done < bytes.size()) {
+        const ssize_t n = ::write(d_->fd, bytes.data() + done, bytes.size() - done);
         if (n <= 0)
-            ok = false;
+            d_->ok = false;
         else
             done += static_cast<std::size_t>(n);
     }
-    ok = ok && fTakeOver(fd, existing);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(tmp.c_str(), target->c_str()) == 0;
+}
+
+void TAtomicFileWriter::pCommit() {
+    const std::runtime_error failure("Unable to write to " + d_->path);
+    if (d_->fd < 0) throw failure;
+    bool ok = d_->ok && fTakeOver(d_->fd, d_->existing);
+    ok = ok && ::fsync(d_->fd) == 0;
+    ok = (::close(d_->fd) == 0) && ok;
+    d_->fd = -1;
+    ok = ok && std::rename(d_->tmp.c_str(), d_->target.c_str()) == 0;
     if (!ok) {
-        ::unlink(tmp.c_str());
+        ::unlink(d_->tmp.c_str());
         throw failure;
     }
+}
+
+void pWriteFileAtomic(const std::string& path, std::string_view content) {
+    TAtomicFileWriter writer(path);
+    writer.pAppend(content);
+    writer.pCommit();
 }
 
 } // namespace qel
