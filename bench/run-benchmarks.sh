@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every Google Benchmark program of a build folder (each prints its side-by-side ratio: the
-# download against curl -o with its peak memory, unpacking against unzip -q, ...), then measures the whole hidden run of the
-# program (process start to exit) on generated suites of 500 agendas with 100 and with 1000 versions
-# each, side by side with `xmllint --stream --noout` of the same catalogue: CPU time (user + system,
+# download against curl -o with its peak memory, unpacking against unzip -q, ...), then measures
+# the whole hidden run of the program (process start to exit) on generated suites of 500 agendas
+# with 100 and with 1000 versions each, side by side with `xmllint --stream --noout` of the same catalogue: CPU time (user + system,
 # median of the runs, the two commands taking turns), peak resident memory against the catalogue's
 # size, and the CPU time of the larger run against the smaller one.
 #   bench/run-benchmarks.sh <build-dir> [runs per command, default 5]
