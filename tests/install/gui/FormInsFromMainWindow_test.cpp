@@ -1,6 +1,7 @@
 // The road of one update through the real installation window: the main window hands it the row,
 // the settings and its desktop seam; the window shows the notes from the server, a clicked link
 // reaches the main window's opener, and the report sent on closing is the main window's hint.
+#include "install/gui/NotesView.h"
 #include "install/gui/TfFormIns.h"
 #include "shell/gui/TfUpdMain.h"
 #include "support/FakePlatform.h"
