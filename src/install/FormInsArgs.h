@@ -1,5 +1,7 @@
 #pragma once
 // What the main window hands the installation window for one update, and what it reads back.
+#include "common/WebSettings.h"
+
 #include <string>
 
 namespace qel {
@@ -14,6 +16,16 @@ struct TFormInsArgs {
     std::string xExc;
     // The agenda's installed program identifier and version, trimmed; empty when not found.
     std::string xpIde, xpVer;
+};
+
+// The process-wide values the installation window works with, held by the main window.
+struct TFormInsProcess {
+    std::string programFolder; // ends with the path separator
+    TWebSettings webSettings;
+    // The organisation, supplied by the host suite.
+    std::string OrgIde, OrgNam;
+    // The computer information, by report key.
+    std::string Com, Win, Res, Cpu, Ram, Raf;
 };
 
 } // namespace qel

@@ -65,6 +65,10 @@ std::optional<TLocalPage> fPageWrite(const std::string& path, std::string_view b
 
 } // namespace
 
+std::string fNotesPagePath(const std::string& programFolder) {
+    return programFolder + kNotesPageName;
+}
+
 bool fNavigateError(TNotesBrowser browser, std::string_view url, bool koniecStartu, std::string& errors,
                     std::string& nav) {
     const std::string where(url);
@@ -129,7 +133,7 @@ TFinalPage fFinalPageShow(const TNotesValues& values, const std::string& program
                           std::string& errors, std::string& nav) {
     TFinalPage shown;
     shown.caption = fFinalCaption(values, lastShownVersion);
-    const std::string path = programFolder + kNotesPageName;
+    const std::string path = fNotesPagePath(programFolder);
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     if (pageBuffer.empty()) {

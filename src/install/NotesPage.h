@@ -25,6 +25,9 @@ struct TLocalPage {
     std::string html; // UTF-8
 };
 
+// The version-notes page of the program folder: programFolder + "qel_ver.html".
+std::string fNotesPagePath(const std::string& programFolder);
+
 // Records that a browser could not load url: appends its text to errors (pieces separated by
 // "<br>") and its code ("e01" ... "e04") to nav. True when the error page is to be shown now: a
 // link of the visible view failed after its first page had loaded (koniecStartu), which also

@@ -1,18 +1,12 @@
 #include "install/gui/FormInsWindow.h"
 
+#include "install/gui/TfFormIns.h"
+
 namespace qel {
 
-namespace {
-
-class TNoFormIns final : public TFormInsWindow {
-  public:
-    void pShowModal() override {}
-};
-
-} // namespace
-
 TFormInsFactory fFormInsDefaultFactory() {
-    return [](QWidget*) -> std::unique_ptr<TFormInsWindow> { return std::make_unique<TNoFormIns>(); };
+    return
+        [](QWidget* owner) -> std::unique_ptr<TFormInsWindow> { return std::make_unique<TfFormIns>(owner); };
 }
 
 } // namespace qel

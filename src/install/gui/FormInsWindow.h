@@ -3,6 +3,7 @@
 // main window fills in its input fields, shows it modally, reads its result and destroys it. Tests
 // replace the factory to see the handed values and to answer with a result.
 #include "install/FormInsArgs.h"
+#include "platform/ShellOpener.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,9 @@ class TFormInsWindow {
     virtual void pShowModal() = 0;
 
     TFormInsArgs x;
+    TFormInsProcess process;
+    // Where clicked links of the notes go; null: the desktop. Owned by the caller.
+    TShellOpener* shellOpener = nullptr;
     // Outcome text of the installation report; empty when no report was sent.
     std::string yOdoRes;
 };
@@ -27,8 +31,7 @@ class TFormInsWindow {
 // owner: the main window, which the installation window belongs to while it exists.
 using TFormInsFactory = std::function<std::unique_ptr<TFormInsWindow>(QWidget* owner)>;
 
-// Until the installation window exists, the default factory makes a window that shows nothing and
-// reports nothing.
+// The program's installation window, TfFormIns.
 TFormInsFactory fFormInsDefaultFactory();
 
 } // namespace qel

@@ -1,0 +1,34 @@
+#pragma once
+// The visible notes view: shows a local page from memory, follows no link itself (every click goes
+// to the window's before-navigate rules) and never loads anything from the network. Remote images
+// are fetched beforehand and handed in; one that is missing shows as a broken image.
+#include <QImage>
+#include <QString>
+#include <QTextBrowser>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qel {
+
+class TNotesView final : public QTextBrowser {
+    Q_OBJECT
+  public:
+    explicit TNotesView(QWidget* parent = nullptr);
+
+    // The https images of html that the view has not been given yet, each once, in page order.
+    std::vector<std::string> fImagesMissing(const QString& html) const;
+    // Images for the pages to come, by address; an address without image is not asked for again.
+    void pImagesAdd(const std::map<QString, QImage>& images, const std::vector<std::string>& asked);
+    // Shows html; relative addresses in it are taken relative to the file at path (may be empty).
+    void pHtmlShow(const QString& html, const QString& path);
+
+    // Images from those handed in; local files as the view reads them; nothing from the network.
+    QVariant loadResource(int type, const QUrl& name) override;
+
+  private:
+    std::map<QString, QImage> images_; // a null image: fetched, but nothing came
+};
+
+} // namespace qel

@@ -1,0 +1,115 @@
+// The road of one update through the real installation window: the main window hands it the row,
+// the settings and its desktop seam; the window shows the notes from the server, a clicked link
+// reaches the main window's opener, and the report sent on closing is the main window's hint.
+#include "install/gui/NotesView.h"
+#include "install/gui/TfFormIns.h"
+#include "shell/gui/TfUpdMain.h"
+#include "support/FakePlatform.h"
+#include "support/HttpsTestServer.h"
+#include "support/SuiteLayout.h"
+#include "support/TestCertificates.h"
+#include "ui/TfData.h"
+#include "ui/gui/TGridPage.h"
+#include "ui/gui/TStatusPanels.h"
+#include "ui/gui/TableModel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+
+using namespace qel;
+
+namespace {
+
+const test::TTestAuthority& fAuthority() {
+    static const test::TTestAuthority authority;
+    return authority;
+}
+
+// Rob 1.0.0.0 is installed, 2.0.0.0 is offered: verdict 20.
+const std::vector<test::TSuiteAgenda> kAgendas = {
+    {"Rob", "1", "Zmluvy", "ROB", {{"2000", "2026-02-01"}}, "1.0.0.0", "01.01.2026"},
+};
+
+} // namespace
+
+class FormInsFromMainWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void notesLinkAndReportOfOneUpdate();
+};
+
+void FormInsFromMainWindowTest::notesLinkAndReportOfOneUpdate() {
+    test::THttpsTestServer server(fAuthority().fServerCertificate({"localhost"}));
+    server.pServe(
+        "/base/web/Rob.html", 200,
+        "<html><body><div id=\"v2000\" class=\"section mcb-section mcb-section\"><h2>Verzia 2.0.0.0</h2>"
+        "<p><a href=\"https://www.qel.sk/rob/navod.pdf\">Návod</a></p></div></body></html>");
+    server.pServe("/base/QELWIN/DATA/akt_dat10_record_add.php", 200, "OK");
+    test::TSuite suite;
+    suite.pLayOut(kAgendas);
+    suite.pCatalogueWrite(test::fCatalogueXml(kAgendas, true));
+    suite.dir.write("drive_c/QEL/MENU/menu.ini", "[OPTIONS]\nQelZtu=1\n");
+    const std::string caFile = suite.dir.write("ca.pem", fAuthority().fCertificatePem());
+    suite.dir.write("drive_c/QEL/UPD/qelupd.ini",
+                    "[OPTIONS]\nWebBase=" + server.fUrl("/base/") + "\nCaFile=" + caFile +
+                        "\nOdoKey=QEL_2024-05-01\nScrambleKey=K7#pq9Zx\nIco=1\nObc=Obec\n");
+    qputenv("QELUPD_HOME", QByteArray::fromStdString(suite.programFolder()));
+
+    TfData data;
+    TfUpdMain main(data, false);
+    auto opener = std::make_unique<test::TFakeShellOpener>();
+    test::TFakeShellOpener& shell = *opener;
+    main.shellOpener = std::move(opener);
+    main.show();
+    QVERIFY(QTest::qWaitFor([&] { return main.fShown(); }, 10000));
+
+    // While the window is open: wait for its notes, follow the link with the keyboard, close it.
+    QString notes, caption;
+    bool closed = false;
+    QTimer driver;
+    driver.setInterval(20);
+    connect(&driver, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<TfFormIns*>(QApplication::activeModalWidget());
+        if (!window || window->StatusBarWeb->text() != QStringLiteral("  Načítanie údajov dokončené ..."))
+            return;
+        driver.stop();
+        notes = window->WebBrowserFinal->toPlainText();
+        caption = window->windowTitle();
+        window->WebBrowserFinal->setFocus();
+        QTest::keyClick(window->WebBrowserFinal, Qt::Key_Tab);
+        QTest::keyClick(window->WebBrowserFinal, Qt::Key_Return);
+        window->bbKoniec->click();
+        closed = true;
+    });
+    driver.start();
+
+    TGridPage& page = *main.fPage(TPage::Akt1);
+    TTableModel& model = *page.fModel();
+    const QModelIndex fil = model.index(0, model.fFieldColumn("Fil"));
+    QTableView& grid = *page.fGrid();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(fil).center());
+
+    QVERIFY(closed);
+    QCOMPARE(caption, QStringLiteral("Aktualizácia agendy ..."));
+    QVERIFY(notes.contains(QStringLiteral("Verzia 2.0.0.0")));
+    QCOMPARE(shell.targets, std::vector<std::string>{"https://www.qel.sk/rob/navod.pdf"});
+    const auto requests = server.fRequests();
+    QCOMPARE(requests.size(), 2u);
+    const QString body = QString::fromStdString(requests[1].body);
+    QVERIFY2(body.startsWith(QStringLiteral("key=QEL_2024-05-01&Ico=")), qPrintable(body));
+    QVERIFY2(body.contains(QStringLiteral("&Age=Rob&Ide=ROB&Ver=2000&Dat=2026-02-01&Uda=I&Nav=p&Win=")),
+             qPrintable(body));
+    QVERIFY(QRegularExpression(QStringLiteral("^Uloženie: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d OK$"))
+                .match(main.StatusBar->toolTip())
+                .hasMatch());
+}
+
+QTEST_MAIN(FormInsFromMainWindowTest)
+#include "FormInsFromMainWindow_test.moc"
