@@ -7,6 +7,7 @@
 #include "install/NotesLink.h"
 #include "install/ReportSend.h"
 #include "install/WorkFolder.h"
+#include "install/gui/FormInsImport.h"
 #include "install/gui/NotesFetcher.h"
 #include "install/gui/NotesView.h"
 #include "platform/Debugger.h"
@@ -247,7 +248,18 @@ void TfFormIns::bbKoniecClick() {
 }
 
 void TfFormIns::bbImportClick() {
-    // The download, unpacking and setup sequence is connected here.
+    if (!import_) {
+        TInstallInputs inputs;
+        inputs.programFolder = process.programFolder;
+        inputs.source = process.webSettings.WebBase + x.xFil;
+        inputs.xAge = x.xAge;
+        inputs.xVer = x.xVer;
+        inputs.access.trust.caFile = process.webSettings.CaFile;
+        import_ = std::make_unique<TFormInsImport>(
+            this, TInstallWidgets{this, StatusBarImpPanels[0], StatusBarImp, Gauge}, [this] { close(); },
+            std::move(inputs), Nav);
+    }
+    import_->bbImportClick();
 }
 
 void TfFormIns::done(int result) {
@@ -262,6 +274,8 @@ void TfFormIns::FormClose() {
     // A fetch still running is cut off first; its result never reaches the closing window.
     delete fetcher_;
     fetcher_ = nullptr;
+    // An installation step still running stops before the report tells what happened.
+    if (import_) import_->pCancel();
     pOdoslanie();
     // Without a program folder there is no work folder, and a relative path must not be removed.
     if (process.programFolder.empty()) return;

@@ -23,6 +23,7 @@ class QTabWidget;
 namespace qel {
 
 class TNotesDocument;
+class TFormInsImport;
 class TNotesFetcher;
 class TNotesView;
 struct TFormInsProbe;
@@ -105,6 +106,9 @@ class TfFormIns final : public QDialog, public TFormInsWindow {
     QString s; // c2 - c1 as "nn:ss:zzz"
 
     TNotesFetcher* fetcher_ = nullptr;
+    // Made by the first press; lives as long as the window, since the window may close from inside
+    // one of its own steps.
+    std::unique_ptr<TFormInsImport> import_;
     bool shown_ = false;
     bool closed_ = false;
 };

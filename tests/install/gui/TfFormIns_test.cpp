@@ -1,6 +1,7 @@
 // The installation window against a notes server made for the test run: the assembled notes page,
 // the error page of pages that could not load, clicked links, remote images, and what closing does
 // (the report, the work folder, a fetch still running).
+#include "install/gui/FormInsImport.h"
 #include "install/gui/NotesView.h"
 #include "install/gui/TfFormIns.h"
 #include "support/FakePlatform.h"
@@ -9,6 +10,7 @@
 #include "support/ReportSample.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
+#include "support/ZipWriter.h"
 #include "support/gui/BoxAnswer.h"
 
 #include <QBuffer>
@@ -148,6 +150,7 @@ class TfFormInsTest : public QObject {
     void closingSendsTheReportAndRemovesTheWorkFolder();
     void closingWithoutPermissionSendsNothing();
     void closingCutsOffAFetchAtOnce();
+    void installationButtonInstallsThenTheWindowClosesWithTheReport();
 };
 
 void TfFormInsTest::notesOfBothPagesInDocumentOrder() {
@@ -431,6 +434,37 @@ void TfFormInsTest::closingCutsOffAFetchAtOnce() {
     QTest::qWait(100);
     QCOMPARE(P::Nav(*w.window), QString());
     QCOMPARE(w.window->StatusBarWeb->text(), QStringLiteral("  Čakajte, prebieha načítanie súborov ..."));
+}
+
+void TfFormInsTest::installationButtonInstallsThenTheWindowClosesWithTheReport() {
+    TWindowOnServer w;
+    test::TFakeInternet internet;
+    internet.connected = true;
+    fInstallPlatform().internet = &internet;
+    w.window->x.xInfOdo = true;
+    w.window->process.webSettings.OdoKey = test::kSampleOdoKey;
+    w.window->process.webSettings.ScrambleKey = test::kSampleScrambleKey;
+    // The setup program leaves its mark beside the work folder, which the close removes.
+    w.server.pServe("/base/rob/ROB10_14015.zip", 200,
+                    test::fZipArchive({test::fZipFile(
+                        "setup.exe", "#!/bin/sh\necho ran > \"$(dirname \"$0\")/../ran.txt\"\n", 0755)}));
+    w.server.pServe("/base/rob/akt", 404, "");
+    w.server.pServe("/base/QELWIN/DATA/akt_dat10_record_add.php", 200, "OK");
+    w.dir.write("TEMP/TEMP-QEL/stale.txt", "from an earlier attempt");
+    QVERIFY(w.fShowAndWait());
+
+    w.window->bbImport->click();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 20000);
+    fInstallPlatform() = {};
+    QCOMPARE(w.dir.read("TEMP/ran.txt"), std::string("ran\n"));
+    QVERIFY(!w.dir.exists("TEMP/TEMP-QEL"));
+    const auto requests = w.server.fRequests();
+    QVERIFY(!requests.empty());
+    QCOMPARE(requests.back().method, std::string("POST"));
+    // The notes page failed, then the setup program was started: both travel with the report.
+    QVERIFY2(requests.back().body.find("&Nav=e01i&") != std::string::npos, requests.back().body.c_str());
+    QVERIFY(fStamped(QStringLiteral("OK")).match(QString::fromStdString(w.window->yOdoRes)).hasMatch());
 }
 
 QTEST_MAIN(TfFormInsTest)
