@@ -124,29 +124,40 @@ void TfOptions::pCheckBoxAdd(const std::string& code, const std::string& name, i
 }
 
 void TfOptions::pPlace(int boxCount) {
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect available = fAvailable();
     outerHeight_ = fOptionsHeight(boxCount, available.isEmpty() ? INT_MAX : available.height());
     const bool scrolls = outerHeight_ < fOptionsHeight(boxCount, INT_MAX);
     const int scrollBar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
     setFixedSize(kClientWidth + scrollBar, outerHeight_);
-    QPoint topLeft = fCenteredTopLeft(fCentringArea(parentWidget()), size());
+    pCentre();
+}
+
+QRect TfOptions::fAvailable() const {
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void TfOptions::pCentre() {
+    const QSize outer = frameGeometry().size();
+    QPoint topLeft = fCenteredTopLeft(fCentringArea(parentWidget()), outer);
     // Centred over the owner, but never partly off the screen: a tall dialog would hide its buttons.
-    if (!available.isEmpty()) {
+    if (const QRect available = fAvailable(); !available.isEmpty()) {
         topLeft.setX(std::clamp(topLeft.x(), available.left(),
-                                std::max(available.left(), available.right() + 1 - width())));
+                                std::max(available.left(), available.right() + 1 - outer.width())));
         topLeft.setY(std::clamp(topLeft.y(), available.top(),
-                                std::max(available.top(), available.bottom() + 1 - height())));
+                                std::max(available.top(), available.bottom() + 1 - outer.height())));
     }
     move(topLeft);
 }
 
 void TfOptions::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // The outer height counts the window manager's title bar once it is known.
+    // The outer height includes the title bar, which is known only once the window is shown.
     const int decoration = frameGeometry().height() - geometry().height();
-    if (decoration > 0 && height() + decoration > outerHeight_)
+    if (decoration > 0 && height() + decoration > outerHeight_) {
         setFixedHeight(std::max(outerHeight_ - decoration, 0));
+        pCentre();
+    }
 }
 
 bool TfOptions::eventFilter(QObject* watched, QEvent* event) {

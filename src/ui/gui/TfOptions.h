@@ -5,6 +5,7 @@
 #include "ui/OptionsCloseQuery.h"
 
 #include <QDialog>
+#include <QRect>
 
 #include <string>
 
@@ -54,6 +55,8 @@ class TfOptions final : public QDialog {
     bool fFormSave();
     // Places the dialog: its height for the boxes within the screen, centred over the owner.
     void pPlace(int boxCount);
+    void pCentre();
+    QRect fAvailable() const;
     void pBoxAreaFit();
 
     const TTable& tIde_;

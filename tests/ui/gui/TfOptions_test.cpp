@@ -98,14 +98,16 @@ void TfOptionsTest::showsOneBoxPerAgendaTickedByTheOldList() {
     QCOMPARE(dialog.bbKoniec->geometry(), QRect(193, 11, 55, 25));
     QCOMPARE(dialog.PanelBoot->height(), 45);
     QCOMPARE(dialog.PanelTop->height(), 5);
-    QCOMPARE(dialog.pos(), fCenteredTopLeft(fCentringArea(&d.owner), dialog.size()));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.frameGeometry().topLeft(),
+             fCenteredTopLeft(fCentringArea(&d.owner), dialog.frameGeometry().size()));
 }
 
 void TfOptionsTest::twelveAgendasSizeTheDialog() {
     TDialogOnTable d(qel::test::fNumberedAgendas(12));
     QVERIFY(QTest::qWaitForWindowExposed(d.dialog.get()));
+    // The outer height, title bar included.
     QCOMPARE(d.dialog->frameGeometry().height(), 345);
-    QCOMPARE(d.dialog->height(), 345);
     const QRect last(d.box("A12")->mapTo(d.dialog->gbAge, QPoint(0, 0)), d.box("A12")->size());
     QCOMPARE(last, QRect(10, 240, 250, 17));
     QCOMPARE(d.box("A01")->mapTo(d.dialog->gbAge, QPoint(0, 0)), QPoint(10, 20));
@@ -197,8 +199,10 @@ void TfOptionsTest::closingAfterAChangeAsks() {
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Potvrdenie"));
     QCOMPARE(answerer.seen[0].text, QStringLiteral("Uložiť prevedené zmeny ?"));
-    QCOMPARE(answerer.seen[0].buttons,
-             (QStringList{QStringLiteral("&Áno"), QStringLiteral("&Nie"), QStringLiteral("&Prerušiť")}));
+    QStringList buttons = answerer.seen[0].buttons; // in the order of the platform's button layout
+    buttons.sort();
+    QCOMPARE(buttons,
+             (QStringList{QStringLiteral("&Nie"), QStringLiteral("&Prerušiť"), QStringLiteral("&Áno")}));
     // Centred over the dialog, not over the main window.
     QCOMPARE(answerer.seen[0].position,
              fCenteredTopLeft(fCentringArea(d.dialog.get()), answerer.seen[0].size));
