@@ -1,28 +1,47 @@
 #!/usr/bin/env bash
-# Starts the program on a small suite laid out under a temporary folder: five agendas with missing
-# updates, current versions, an older release date and one that is not installed.
+# Starts the program on the demo suite (eight agendas, every verdict code, one agenda not installed),
+# laid out under a temporary folder, with the demo's web server on 127.0.0.1: notes pages, update
+# packages whose setup really installs the newer executable, and the report endpoint.
 #   demo/run-demo.sh <program> [args]
-# With a display the program opens its window (args as given). Without one it makes the hidden run
-# (first argument as given, else "demo") and prints the stored AktCount and the update list.
-# QEL_DEMO_KEEP=1 keeps the suite folder afterwards.
+# With a display the program opens its window (args as given); the server prints every request and
+# every report it accepts, descrambled. Without one it makes the hidden run (first argument as given,
+# else "demo") and prints the stored AktCount and the update list.
+# The server ends with this script. QEL_DEMO_KEEP=1 keeps the suite folder afterwards.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 <program> [args]" >&2; exit 2; }
 program=$(realpath "$1"); shift
 build=$(dirname "$program")
-builder="$build/demo/qel_demo_suite"
+tools="$build/demo"
 
-if ! cmake --build "$build" --target qel_demo_suite >/dev/null 2>&1 || [ ! -x "$builder" ]; then
-  echo "run-demo: cannot build the target qel_demo_suite in $build (is demo/ part of the build?)" >&2
+if ! output=$(cmake --build "$build" --target qel_demo_suite qel_demo_server qel_demo_list 2>&1); then
+  echo "$output" | tail -n 20 >&2
+  echo "run-demo: cannot build the demo's targets in $build (is demo/ part of the build?)" >&2
   exit 1
 fi
 
 suite=$(mktemp -d "${TMPDIR:-/tmp}/qelupd-demo-XXXXXX")
-if [ "${QEL_DEMO_KEEP:-0}" = 1 ]; then
-  echo "suite kept in $suite"
-else
-  trap 'rm -rf "$suite"' EXIT
+server_pid=
+finish() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  if [ "${QEL_DEMO_KEEP:-0}" = 1 ]; then echo "suite kept in $suite"; else rm -rf "$suite"; fi
+}
+trap finish EXIT
+# A signal ends the script through exit, so that finish runs.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The server also ends when this script's end of its standard input closes, however the script ends.
+coproc SERVER { exec "$tools/qel_demo_server" "$suite/demo-ca.pem" --until-eof; }
+server_pid=$SERVER_PID
+if ! read -r -t 30 web_base <&"${SERVER[0]}"; then
+  echo "run-demo: the demo server did not start" >&2
+  exit 1
 fi
-home=$("$builder" "$suite")
+echo "demo server: $web_base"
+home=$("$tools/qel_demo_suite" "$suite" "$web_base" "$suite/demo-ca.pem")
 echo "program folder: $home"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
@@ -33,16 +52,11 @@ fi
 argument=${1:-demo}
 echo "no display: hidden run ($program '$argument')"
 QELUPD_HOME="$home" "$program" "$argument" "${@:2}"
+"$tools/qel_demo_list" "$home"
+cat <<'TEXT'
 
-if [ ! -f "$home/qelupd.ini" ]; then
-  echo "AktCount: not written (the refresh did not complete)"
-  exit 0
-fi
-echo "AktCount: $(sed -n 's/^AktCount=//p' "$home/qelupd.ini" | tr -d '\r')"
-if [ -f "$home/dat_akt.xml" ] && command -v xmllint >/dev/null; then
-  echo "update list (dat_akt.xml):"
-  rows=$(xmllint --xpath 'count(//ROW)' "$home/dat_akt.xml")
-  for ((i = 1; i <= rows; i++)); do
-    xmllint --xpath "concat('  ', //ROW[$i]/@Dat, '  ', //ROW[$i]/@Age, '  ', //ROW[$i]/@Ver, '  Exc=', //ROW[$i]/@Exc, '  ', //ROW[$i]/@Ext)" "$home/dat_akt.xml"
-  done
-fi
+To see the window, run ./dev run where a display is available (a desktop session, or ssh -X) and
+press "Inštalovať" on a row of the list: the notes, the download, the setup and the report go
+through the demo server, which prints each report it receives. The download needs a network route
+other than loopback (a default route); without one the program treats the computer as offline.
+TEXT

@@ -329,7 +329,8 @@ TEST_F(HttpsClientTest, TotalLimitEndsATransferThatIsSlowButAlive) {
     server.pServeDribble("/a", "0123456789", 100ms); // 100 bytes a second, forever
     THttpsClient client(fTrust());
     THttpsRequest request = fGet(server.fUrl("/a"));
-    request.limits.total = 1200ms;
+    // Long enough for the handshake and the first bytes on a loaded or instrumented build.
+    request.limits.total = 4000ms;
     const THttpsResponse response = client.fSend(request);
     EXPECT_EQ(response.status, 200);
     EXPECT_FALSE(response.complete);

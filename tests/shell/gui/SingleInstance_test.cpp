@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include <sys/socket.h>
@@ -25,16 +26,23 @@ namespace {
 // A child process that connects to socketPath as the user nobody, sends a raise request and waits
 // for the server to close the connection. Its exit code: 0 closed, 1 could not connect, 2 neither
 // closed nor answered.
+[[noreturn]] void fFailChild(int code, const char* step) {
+    std::perror(step);
+    _exit(code);
+}
+
 pid_t fRaiseAsAnotherUser(const std::string& socketPath) {
     const pid_t child = fork();
     if (child != 0) return child;
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    // Each failing step has its own exit code and says why, so a failure explains itself.
+    if (setgid(65534) != 0 || setuid(65534) != 0) fFailChild(11, "setuid");
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(1);
-    if (write(fd, "raise\n", 6) != 6) _exit(1);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        fFailChild(12, "connect");
+    if (write(fd, "raise\n", 6) != 6) fFailChild(13, "write");
     timeval limit{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     char byte = 0;
