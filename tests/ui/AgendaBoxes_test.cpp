@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <stdexcept>
 
 namespace qel {
@@ -84,6 +85,10 @@ struct TCloseCase {
     TOptionsClose outcome;
     bool saved;
 };
+
+void PrintTo(const TCloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OptionsCloseQuery : public ::testing::TestWithParam<TCloseCase> {};
 
