@@ -82,7 +82,8 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     // then the refresh; the cursor returns to the agenda and the status bar's hint tells the
     // report's outcome.
     void pFormIns(TFormInsArgs args);
-    // The ignored-agendas dialog; it comes with its own window and does nothing until then.
+    // The ignored-agendas dialog; when it is saved, the new list is stored in the settings file, the
+    // filters follow it and the lists are refreshed. A failed write is raised to the caller.
     void pOptions();
 
     // TRefreshWindow

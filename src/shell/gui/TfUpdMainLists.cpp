@@ -2,12 +2,14 @@
 // ignored agendas, and the modal windows they open.
 #include "analysis/TableLookups.h"
 #include "common/gui/MessageDlg.h"
+#include "shell/IniFile.h"
 #include "shell/gui/TfUpdMain.h"
 #include "ui/ActionButton.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
 #include "ui/gui/TableModel.h"
+#include "ui/gui/TfOptions.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -100,7 +102,18 @@ void TfUpdMain::pCursorToAgenda(const std::string& age) {
     if (table.Active()) table.Locate("Age", {age});
 }
 
-void TfUpdMain::pOptions() {}
+void TfUpdMain::pOptions() {
+    // Owned here, so the dialog is destroyed on every path out, an error included.
+    const auto dialog = std::make_unique<TfOptions>(data_.tIde, this);
+    dialog->oAktIgn = AktIgn;
+    if (dialog->exec() != QDialog::Accepted) return;
+    // The new list holds for the rest of the run even when it cannot be stored: the failed write
+    // raises to the application's error report, and the lists stay as they were until a refresh.
+    AktIgn = dialog->nAktIgn;
+    fIniWriteString(folders.settingsFile, "OPTIONS", "AktIgn", AktIgn);
+    data_.pFilterSet(AktIgn);
+    pRefresh();
+}
 
 void TfUpdMain::PopupMenuClick(QAction* sender) {
     if (sender == mRef)

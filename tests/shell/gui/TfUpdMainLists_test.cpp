@@ -1,7 +1,10 @@
 // The main window's lists at work on a small suite: buttons and colours by verdict code, clicks and
 // keys that open the installation window or the agenda's web page, the context menu and Ctrl+R,
-// the steps after the installation window, and lists that keep their rows when a refresh stops.
+// the steps after the installation window, the ignored-agendas dialog and what its choice does, and
+// lists that keep their rows when a refresh stops. Runs under the program's own application object,
+// which reports errors that escape a handler.
 #include "common/gui/MessageDlg.h"
+#include "common/gui/TQelApplication.h"
 #include "shell/gui/TfUpdMain.h"
 #include "support/FakePlatform.h"
 #include "support/SuiteLayout.h"
@@ -10,10 +13,13 @@
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
 #include "ui/gui/TableModel.h"
+#include "ui/gui/TfOptions.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -119,6 +125,32 @@ TSuite& fLaidOut(TSuite& suite) {
     return suite;
 }
 
+// Does `act` to the ignored-agendas dialog once it is open and modal.
+class TOptionsDriver {
+  public:
+    explicit TOptionsDriver(std::function<void(TfOptions&)> act) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this, act = std::move(act)] {
+            auto* dialog = qobject_cast<TfOptions*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            timer_.stop();
+            ++opened;
+            act(*dialog);
+        });
+        timer_.start();
+    }
+    int opened = 0;
+
+  private:
+    QTimer timer_;
+};
+
+void pTick(TfOptions& dialog, const char* code) {
+    auto* box = dialog.gbAge->findChild<QCheckBox*>(QStringLiteral("cb") + QString::fromLatin1(code));
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
 QVariant fRole(const QModelIndex& index, int role) {
     return index.model()->data(index, role);
 }
@@ -145,6 +177,8 @@ class TfUpdMainListsTest : public QObject {
     void labelHintAndDoubleClick();
     void missingCatalogueKeepsTheListsUntilTheEnd();
     void agendaCodeWithQuoteIsIgnored();
+    void savedChoiceLeavesTheAgendasOutOfTheLists();
+    void unwritableSettingsAreReportedAndTheProgramGoesOn();
 };
 
 void TfUpdMainListsTest::buttonsAndColoursFollowTheVerdictCode() {
@@ -426,8 +460,10 @@ void TfUpdMainListsTest::contextMenuAndCtrlRRefresh() {
     QCOMPARE(win.mIgn->text(), QStringLiteral("Ignorované agendy"));
     QCOMPARE(win.mRef->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     win.PopupMenuAkt->hide();
-    // The ignored-agendas dialog does not exist yet: the item changes nothing.
+    // The other item opens the ignored-agendas dialog; leaving it untouched changes nothing.
+    TOptionsDriver koniec([](TfOptions& dialog) { QTest::mouseClick(dialog.bbKoniec, Qt::LeftButton); });
     win.mIgn->trigger();
+    QCOMPARE(koniec.opened, 1);
     QCOMPARE(win.PageControl->tabText(0), QStringLiteral("  Dostupné aktualizácie 4  "));
 
     // Ctrl+R, with the focus in a grid, reads the changed catalogue: Web is gone.
@@ -455,12 +491,30 @@ void TfUpdMainListsTest::labelHintAndDoubleClick() {
     QCOMPARE(
         w.window->LabCom->toolTip(),
         QStringLiteral("Ignorované agendy nie sú zahrnuté do zoznamov!\r\n\r\nDvojklikom je možná zmena."));
-    // Until the dialog exists the double-click runs nothing: no box, no refresh, nothing changed.
+    // The double-click opens the dialog over the window with the agendas of the identification
+    // table; Koniec without a touch asks nothing and changes nothing.
+    const std::string settings = suite.dir.read("drive_c/QEL/UPD/qelupd.ini");
+    QStringList boxes;
+    QPoint dialogCentre;
+    TOptionsDriver koniec([&](TfOptions& dialog) {
+        for (const QCheckBox* box : dialog.gbAge->findChildren<QCheckBox*>())
+            boxes << box->text();
+        dialogCentre = dialog.frameGeometry().center();
+        QTest::mouseClick(dialog.bbKoniec, Qt::LeftButton);
+    });
     TBoxAnswerer answerer({QStringLiteral("OK")}, 500);
     QTest::mouseDClick(w.window->LabCom, Qt::LeftButton);
+    QCOMPARE(koniec.opened, 1);
+    QCOMPARE(boxes, (QStringList{QStringLiteral("Rob - Zmluvy"), QStringLiteral("Web - Mzdy"),
+                                 QStringLiteral("Abc - Účtovníctvo"), QStringLiteral("Nov - Sklad"),
+                                 QStringLiteral("Old - Pokladňa"), QStringLiteral("Sta - Majetok"),
+                                 QStringLiteral("Fak - Faktúry")}));
+    QVERIFY((dialogCentre - w.window->geometry().center()).manhattanLength() <= 2);
     QTest::qWait(100);
     QVERIFY(answerer.seen.isEmpty());
     QCOMPARE(w.window->LabCom->text(), QStringLiteral("  Ignorované agendy: žiadne"));
+    QCOMPARE(suite.dir.read("drive_c/QEL/UPD/qelupd.ini"), settings);
+    QCOMPARE(w.window->AktIgn, std::string());
 }
 
 void TfUpdMainListsTest::missingCatalogueKeepsTheListsUntilTheEnd() {
@@ -502,5 +556,78 @@ void TfUpdMainListsTest::agendaCodeWithQuoteIsIgnored() {
     QVERIFY(w.row(TPage::Age, "Rob") >= 0);
 }
 
-QTEST_MAIN(TfUpdMainListsTest)
+void TfUpdMainListsTest::savedChoiceLeavesTheAgendasOutOfTheLists() {
+    TSuite suite;
+    TWindowOnSuite w(fLaidOut(suite));
+    QVERIFY(w.fShowAndWait());
+    TOptionsDriver save([](TfOptions& dialog) {
+        pTick(dialog, "Sta");
+        pTick(dialog, "Rob");
+        QTest::mouseClick(dialog.bbUlozit, Qt::LeftButton);
+    });
+    QTest::mouseDClick(w.window->LabCom, Qt::LeftButton);
+    QCOMPARE(save.opened, 1);
+    QCOMPARE(w.window->AktIgn, std::string("#Rob#Sta"));
+    QVERIFY(suite.dir.read("drive_c/QEL/UPD/qelupd.ini").find("AktIgn=#Rob#Sta") != std::string::npos);
+    QCOMPARE(w.window->LabCom->text(), QStringLiteral("  Ignorované agendy: Rob Sta"));
+    // Refreshed: Rob's two updates and Sta's are gone, from the agenda view as well.
+    QCOMPARE(w.window->PageControl->tabText(0), QStringLiteral("  Dostupné aktualizácie 1  "));
+    QCOMPARE(suite.aktCount(), std::string("1"));
+    QCOMPARE(w.row(TPage::Akt1, "Rob"), -1);
+    QCOMPARE(w.row(TPage::Age, "Sta"), -1);
+    QVERIFY(w.row(TPage::Akt1, "Web") >= 0);
+
+    // The next opening shows the choice ticked; unticking Rob and saving after the question
+    // brings Rob back.
+    bool robTicked = false;
+    TBoxAnswerer answerer({QStringLiteral("&Áno")});
+    TOptionsDriver escape([&](TfOptions& dialog) {
+        robTicked = dialog.gbAge->findChild<QCheckBox*>(QStringLiteral("cbRob"))->isChecked();
+        pTick(dialog, "Rob");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    w.window->mIgn->trigger();
+    QCOMPARE(escape.opened, 1);
+    QVERIFY(robTicked);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(w.window->AktIgn, std::string("#Sta"));
+    QCOMPARE(w.window->PageControl->tabText(0), QStringLiteral("  Dostupné aktualizácie 3  "));
+}
+
+void TfUpdMainListsTest::unwritableSettingsAreReportedAndTheProgramGoesOn() {
+    TSuite suite;
+    TWindowOnSuite w(fLaidOut(suite));
+    QVERIFY(w.fShowAndWait());
+    // A folder in place of the settings file: no one can write it, root included.
+    const std::filesystem::path settings = suite.path("qelupd.ini");
+    std::filesystem::remove(settings);
+    std::filesystem::create_directory(settings);
+    TOptionsDriver save([](TfOptions& dialog) {
+        pTick(dialog, "Rob");
+        QTest::mouseClick(dialog.bbUlozit, Qt::LeftButton);
+    });
+    TBoxAnswerer answerer({QStringLiteral("OK")});
+    QTest::mouseDClick(w.window->LabCom, Qt::LeftButton);
+    QCOMPARE(save.opened, 1);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
+    QCOMPARE(answerer.seen[0].text,
+             QStringLiteral("Unable to write to ") + QString::fromStdString(settings.string()));
+    // The choice holds in memory; the lists stay as they were and the program goes on.
+    QCOMPARE(w.window->AktIgn, std::string("#Rob"));
+    QCOMPARE(w.window->LabCom->text(), QStringLiteral("  Ignorované agendy: žiadne"));
+    QCOMPARE(w.window->PageControl->tabText(0), QStringLiteral("  Dostupné aktualizácie 4  "));
+    QVERIFY(w.row(TPage::Akt1, "Rob") >= 0);
+    QVERIFY(!w.window->Zatvor);
+    QTest::qWait(50);
+    QVERIFY(w.window->isVisible());
+    QVERIFY(!w.window->findChild<TfOptions*>());
+}
+
+int main(int argc, char* argv[]) {
+    TQelApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TfUpdMainListsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TfUpdMainLists_test.moc"
