@@ -226,10 +226,11 @@ void RoadTest::updateGoesTheWholeRoad() {
     // the older page, with its changes.
     QCOMPARE(seen.caption, QStringLiteral("Aktualizácia agendy ..."));
     QCOMPARE(seen.sections.size(), size_t(1));
-    QVERIFY2(seen.notes.contains(QStringLiteral("verzia 14.0.1.6")), qPrintable(seen.notes));
+    QVERIFY2(seen.notes.contains(QStringLiteral("Ročná závierka – verzia 14.0.1.6 zo dňa 15.09.2026")),
+             qPrintable(seen.notes));
     QVERIFY(seen.notes.contains(QStringLiteral("Prenos zostatkov do nového roka aj pre strediská")));
-    QVERIFY(!seen.notes.contains(QStringLiteral("verzia 14.0.1.7")));
-    QVERIFY(!seen.notes.contains(QStringLiteral("verzia 14.0.1.5")));
+    QVERIFY(!seen.notes.contains(QStringLiteral("verzia 14.0.1.7 zo dňa")));
+    QVERIFY(!seen.notes.contains(QStringLiteral("verzia 14.0.1.5 zo dňa")));
 
     // The download moved the gauge up to the package's size.
     QVERIFY(seen.boxes.isEmpty());
@@ -274,6 +275,21 @@ void RoadTest::updateGoesTheWholeRoad() {
     QCOMPARE(road.main->fPage(TPage::Akt1)->fGrid()->currentIndex().row(), road.data.tAkt1.RecNo() - 1);
     QVERIFY2(fStampedHint(road.main->StatusBar->toolTip(), QStringLiteral("OK")),
              qPrintable(road.main->StatusBar->toolTip()));
+
+    // The next update goes the same road; then Rob has nothing left to install and its new version
+    // stands among the current versions.
+    TWindowSeen next;
+    TWindowDriver nextDriver(next, TClose::ByItself);
+    road.pClickInstall(road.data.tAkt1.RecNo() - 1);
+    QVERIFY(next.opened);
+    QVERIFY(next.notes.contains(QStringLiteral("verzia 14.0.1.7 zo dňa 20.11.2026")));
+    QCOMPARE(fInstalledVersion(road), std::string("14.0.1.7 20.11.2026"));
+    QCOMPARE(road.server->fReports().size(), size_t(2));
+    QCOMPARE(fReportShown(road.server->fReports().back())["Ver"], std::string("14017"));
+    QCOMPARE(road.fRow(TPage::Akt1, "Rob"), -1);
+    const int current = road.fRow(TPage::Akt2, "Rob", "30");
+    QVERIFY(current >= 0);
+    QCOMPARE(road.fField(TPage::Akt2, current, "Ver"), std::string("14017"));
 }
 
 using TBreak = std::function<void(TRoad&, TfFormIns&)>;
