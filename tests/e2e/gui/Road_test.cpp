@@ -302,7 +302,7 @@ void RoadTest::failedInstallationLeavesTheAgendaAsItWas_data() {
     QTest::addColumn<bool>("reported"); // whether the report reaches the server
     QTest::addColumn<QString>("nav");   // the report's trail
 
-    QTest::newRow("server down during the download")
+    QTest::newRow("server down when the download starts")
         << TBreak([](TRoad& road, TfFormIns&) { road.server.reset(); }) << static_cast<int>(TClose::AfterABox)
         << QStringLiteral("Chyba!") << false << QString();
     // The server answers with a page where the package should be: no archive to unpack.
