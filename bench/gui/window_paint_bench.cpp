@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -107,12 +108,19 @@ void BM_WindowStartToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowStartToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
+// The offscreen platform warns on every window it sizes; the figures would drown in it.
+void pQuietOffscreenWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QStringLiteral("does not support propagateSizeHints"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    qInstallMessageHandler(pQuietOffscreenWarnings);
     qel::pWindows1250Register();
     qel::TQelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QEL - Aktualizácie"));
