@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every Google Benchmark program of a build folder (each prints its side-by-side ratio: the
-# download against curl -o with its peak memory, unpacking against unzip -q, ...), then measures
+# download against curl -o with its peak memory, unpacking against unzip -q, the main window's start
+# to its first paint on the demo suite against its target, ...), then measures
 # the whole hidden run of the program (process start to exit) on generated suites of 500 agendas
 # with 100 and with 1000 versions each, side by side with `xmllint --stream --noout` of the same catalogue: CPU time (user + system,
 # median of the runs, the two commands taking turns), peak resident memory against the catalogue's
