@@ -42,7 +42,10 @@ pid_t fRaiseAsAnotherUser(const std::string& socketPath) {
     socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
     if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         fFailChild(12, "connect");
-    if (write(fd, "raise\n", 6) != 6) fFailChild(13, "write");
+    // The server may hang up before the request is even written: that refusal is the expected outcome.
+    const ssize_t sent = send(fd, "raise\n", 6, MSG_NOSIGNAL);
+    if (sent < 0 && (errno == EPIPE || errno == ECONNRESET)) _exit(0);
+    if (sent != 6) fFailChild(13, "write");
     timeval limit{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     char byte = 0;
