@@ -1,6 +1,7 @@
 #pragma once
 // What the main window hands the installation window for one update, and what it reads back.
 #include "common/WebSettings.h"
+#include "install/ReportInputs.h"
 
 #include <string>
 
@@ -19,13 +20,12 @@ struct TFormInsArgs {
 };
 
 // The process-wide values the installation window works with, held by the main window.
-struct TFormInsProcess {
+// The computer information is the base: the report takes it as it stands.
+struct TFormInsProcess : TComputerTexts {
     std::string programFolder; // ends with the path separator
     TWebSettings webSettings;
     // The organisation, supplied by the host suite.
     std::string OrgIde, OrgNam;
-    // The computer information, by report key.
-    std::string Com, Win, Res, Cpu, Ram, Raf;
 };
 
 } // namespace qel

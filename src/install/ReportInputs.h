@@ -5,7 +5,12 @@
 
 namespace qel {
 
-struct TReportInputs {
+// The computer information, by report key; gathered once by the main window.
+struct TComputerTexts {
+    std::string Com, Win, Res, Cpu, Ram, Raf;
+};
+
+struct TReportInputs : TComputerTexts {
     // Whether the catalogue and the suite's menu settings allow reports.
     bool xInfOdo = false;
     // The offered update: agenda, program, compact version, date and verdict code.
@@ -13,8 +18,6 @@ struct TReportInputs {
     std::string Nav; // the window's event trail
     // The organisation, supplied by the host suite.
     std::string OrgIde, OrgNam;
-    // The computer information, by report key.
-    std::string Com, Win, Res, Cpu, Ram, Raf;
 };
 
 } // namespace qel

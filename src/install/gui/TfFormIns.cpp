@@ -285,6 +285,7 @@ void TfFormIns::FormClose() {
 
 void TfFormIns::pOdoslanie() {
     TReportInputs inputs;
+    static_cast<TComputerTexts&>(inputs) = process;
     inputs.xInfOdo = x.xInfOdo;
     inputs.xAge = x.xAge;
     inputs.xIde = x.xIde;
@@ -294,12 +295,6 @@ void TfFormIns::pOdoslanie() {
     inputs.Nav = Nav;
     inputs.OrgIde = process.OrgIde;
     inputs.OrgNam = process.OrgNam;
-    inputs.Com = process.Com;
-    inputs.Win = process.Win;
-    inputs.Res = process.Res;
-    inputs.Cpu = process.Cpu;
-    inputs.Ram = process.Ram;
-    inputs.Raf = process.Raf;
     yOdoRes = fOdoslanie(inputs, process.webSettings);
 }
 

@@ -45,9 +45,7 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     std::string OrgIde; // organisation identifier and name, supplied by the host suite
     std::string OrgNam;
     TWebSettings webSettings;
-    struct TComputerTexts {
-        std::string Com, Win, Res, Cpu, Ram, Raf;
-    } computerInfo;
+    TComputerTexts computerInfo;
 
     // Components.
     TStatusPanels* StatusBar = nullptr;

@@ -82,9 +82,7 @@ void TfUpdMain::pFormIns(TFormInsArgs args) {
     fFindInstalled(data_.tAge, args.xAge, args.xpIde, args.xpVer);
     const std::string age = args.xAge;
     window->x = std::move(args);
-    window->process = {folders.programFolder, webSettings,      OrgIde,           OrgNam,
-                       computerInfo.Com,      computerInfo.Win, computerInfo.Res, computerInfo.Cpu,
-                       computerInfo.Ram,      computerInfo.Raf};
+    window->process = {computerInfo, folders.programFolder, webSettings, OrgIde, OrgNam};
     window->shellOpener = shellOpener.get();
     window->pShowModal();
     pRefresh();

@@ -246,7 +246,7 @@ void RoadTest::updateGoesTheWholeRoad() {
     // The server kept one report; descrambled, it names the update and the computer.
     const std::vector<std::string> reports = road.server->fReports();
     QCOMPARE(reports.size(), size_t(1));
-    const TfUpdMain::TComputerTexts& computer = road.main->computerInfo;
+    const TComputerTexts& computer = road.main->computerInfo;
     const std::map<std::string, std::string> expected = {{"key", demo::kDemoOdoKey},
                                                          {"Ico", demo::kDemoIco},
                                                          {"Obc", demo::kDemoObc},

@@ -282,7 +282,7 @@ void TfUpdMainTest::computerInfoInInteractiveRunOnly() {
     {
         TWindowOnSuite w(suite);
         QVERIFY(w.fShowAndWait());
-        const TfUpdMain::TComputerTexts& info = w.window->computerInfo;
+        const TComputerTexts& info = w.window->computerInfo;
         const TLinuxComputerInfo system;
         QCOMPARE(info.Com, system.fComputerName());
         QCOMPARE(info.Win, system.fWindowsVersion());
@@ -295,7 +295,7 @@ void TfUpdMainTest::computerInfoInInteractiveRunOnly() {
     TWindowOnSuite hidden(suite, true);
     hidden.window->show();
     QTRY_VERIFY_WITH_TIMEOUT(hidden.window->fShown(), 10000);
-    const TfUpdMain::TComputerTexts& info = hidden.window->computerInfo;
+    const TComputerTexts& info = hidden.window->computerInfo;
     for (const std::string* text : {&info.Com, &info.Win, &info.Res, &info.Cpu, &info.Ram, &info.Raf})
         QVERIFY(text->empty());
 }
