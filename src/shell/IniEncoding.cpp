@@ -95,7 +95,10 @@ std::string fToUtf16(std::string_view utf8, TIniEncoding encoding) {
 TIniDecoded fIniDecode(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE")) return fFromUtf16(bytes, TIniEncoding::utf16le);
     if (bytes.starts_with("\xFE\xFF")) return fFromUtf16(bytes, TIniEncoding::utf16be);
-    if (fIsUtf8(bytes)) return {TIniEncoding::utf8, std::string(bytes), true};
+    // A UTF-8 mark decides as the system's functions decide; bytes that form no character pass
+    // through untouched, so rewriting one value neither loses them nor re-reads the mark as text.
+    if (bytes.starts_with("\xEF\xBB\xBF") || fIsUtf8(bytes))
+        return {TIniEncoding::utf8, std::string(bytes), true};
     return {TIniEncoding::windows1250, fWindows1250Decode(bytes), true};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The encodings of INI files, told apart as the system's profile functions tell them: a UTF-16
-// byte-order mark means UTF-16; otherwise valid UTF-8 is UTF-8 and anything else windows-1250.
+// byte-order mark means UTF-16, a UTF-8 one UTF-8; otherwise valid UTF-8 is UTF-8 and anything else
+// windows-1250.
 // The INI text functions work on UTF-8; a file is decoded for them and encoded back in its own form.
 #include <string>
 #include <string_view>

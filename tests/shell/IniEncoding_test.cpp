@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         TEncodingCase{"utf8_stays_utf8", "[OPTIONS]\nAktIgn=#Úct\n", "#Úct",
                       "[OPTIONS]\nAktIgn=#Úct\nAktCount=3\n", "3"},
         TEncodingCase{"utf8_bom_kept", "\xEF\xBB\xBF[OPTIONS]\nAktIgn=#Úct\n", "#Úct",
-                      "\xEF\xBB\xBF[OPTIONS]\nAktIgn=#Úct\nAktCount=3\n", "3"}));
+                      "\xEF\xBB\xBF[OPTIONS]\nAktIgn=#Úct\nAktCount=3\n", "3"},
+        // The mark decides even when a byte forms no character; that byte stays as it was.
+        TEncodingCase{"utf8_bom_with_a_stray_byte", "\xEF\xBB\xBF[OPTIONS]\nAktIgn=#Rob\nX=\xE8\n", "#Rob",
+                      "\xEF\xBB\xBF[OPTIONS]\nAktIgn=#Rob\nX=\xE8\nAktCount=3\n", "3"}));
 
 TEST(IniEncoding, BrokenUtf16FileIsReadButNotRewritten) {
     test::TTempDir dir;
