@@ -16,8 +16,11 @@ seconds=${2:-30}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 [ -d "$build" ] || { echo "no build folder: $build" >&2; exit 2; }
 
+# Undefined behaviour is a finding like a crash, not a line in a log.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-fuzz.XXXXXX")
-mapfile -t programs < <(find "$build" -maxdepth 2 -type f -name '*_fuzz' -perm -u+x | sort)
+mapfile -t programs < <(find -H "$build" -maxdepth 2 -type f -name '*_fuzz' -perm -u+x | sort)
 if [ ${#programs[@]} -eq 0 ]; then
   echo "no *_fuzz programs in $build (configure with clang and -DQEL_FUZZ=ON)" >&2
   rm -rf "$work"
