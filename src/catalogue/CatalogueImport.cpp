@@ -3,7 +3,6 @@
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/DatapacketText.h"
 #include "catalogue/TableSchemas.h"
-#include "common/Text.h"
 
 #include <array>
 #include <exception>
@@ -77,14 +76,24 @@ const std::array<TSectionRule, 3>& fSectionRules() {
     return rules;
 }
 
-std::string fValueApply(std::string value, TValueRule rule) {
+// fTrim without the copy: the values only pass through on their way into the file.
+std::string_view fTrimmed(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+        text.remove_suffix(1);
+    return text;
+}
+
+// A view into value, or into the empty text.
+std::string_view fValueApply(std::string_view value, TValueRule rule) {
     switch (rule) {
     case TValueRule::Unchanged:
         return value;
     case TValueRule::Trimmed:
-        return fTrim(value);
+        return fTrimmed(value);
     case TValueRule::BlankIsEmpty:
-        return fTrim(value).empty() ? std::string() : value;
+        return fTrimmed(value).empty() ? std::string_view() : value;
     }
     return value;
 }
@@ -94,30 +103,23 @@ std::string fValueApply(std::string value, TValueRule rule) {
 class TImportVisitor final : public TCatalogueVisitor {
   public:
     TImportVisitor(const std::array<TSectionRule, 3>& rules, std::vector<TDatapacketText>& outputs)
-        : rules_(rules), outputs_(outputs) {
-        for (std::size_t i = 0; i < rules.size(); ++i) {
-            for (const TFieldRule& field : rules[i].fields)
-                names_[i].push_back(field.name);
-            values_[i].resize(names_[i].size());
-        }
-    }
+        : rules_(rules), outputs_(outputs) {}
 
     // Only the exact text "1" of the first SrvInfOdo allows installation reports.
-    void pParams(const xmlNode* params) override {
-        reportsAllowed = fFieldText(fElementFind(params->children, "SrvInfOdo")) == "1";
-    }
+    void pParams(const TCatalogueRecord& params) override { reportsAllowed = params.fText(0) == "1"; }
 
-    // One row per record, in document order.
-    void pRecord(std::size_t section, const xmlNode* record) override {
+    // One row per record, in document order; a broken field leaves no row behind.
+    void pRecord(std::size_t section, const TCatalogueRecord& record) override {
         const TSectionRule& rule = rules_[section];
-        std::vector<std::string>& values = values_[section];
-        pFieldsRead(record, names_[section], values);
+        values_.clear();
+        for (std::size_t i = 0; i < rule.fields.size(); ++i)
+            values_.push_back(fValueApply(record.fText(i), rule.fields[i].rule));
         TDatapacketText& table = outputs_[section];
         table.pRowOpen();
-        for (std::size_t i = 0; i < values.size(); ++i)
-            table.pAttribute(rule.fields[i].name, fValueApply(std::move(values[i]), rule.fields[i].rule));
+        for (std::size_t i = 0; i < values_.size(); ++i)
+            table.pAttribute(rule.fields[i].name, values_[i]);
         for (std::string_view name : rule.emptyFields)
-            table.pAttribute(name, empty_);
+            table.pAttribute(name, {});
         table.pRowClose();
     }
 
@@ -126,9 +128,7 @@ class TImportVisitor final : public TCatalogueVisitor {
   private:
     const std::array<TSectionRule, 3>& rules_;
     std::vector<TDatapacketText>& outputs_;
-    std::array<std::vector<std::string_view>, 3> names_;
-    std::array<std::vector<std::string>, 3> values_;
-    const std::string empty_;
+    std::vector<std::string_view> values_;
 };
 
 } // namespace
@@ -151,14 +151,19 @@ bool fCatalogueImport(const std::string& programFolder, bool& srvInfOdo, TMessag
 
     bool failed = false;
     try {
-        std::array<std::string_view, 3> sections{};
-        for (std::size_t i = 0; i < rules.size(); ++i)
-            sections[i] = rules[i].section;
+        constexpr std::array<std::string_view, 1> kParamsFields{"SrvInfOdo"};
+        std::array<std::vector<std::string_view>, 3> fieldNames;
+        std::array<TCatalogueSection, 3> sections{};
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            for (const TFieldRule& field : rules[i].fields)
+                fieldNames[i].push_back(field.name);
+            sections[i] = {rules[i].section, fieldNames[i]};
+        }
         TImportVisitor visitor(rules, outputs);
         // The walk reads the whole document first: one that is not well-formed is reported as
         // such alone. The parts are then reported in the catalogue's own order, the parameters
         // first and then the sections, each stopping at its first error.
-        const TCatalogueOutline outline = fCatalogueWalk(catalogue, sections, visitor);
+        const TCatalogueOutline outline = fCatalogueWalk(catalogue, kParamsFields, sections, visitor);
         if (!outline.qelFound) {
             failed = true;
             messages.pError(fMissingNodeMessage("QEL"));
