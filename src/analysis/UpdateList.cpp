@@ -198,9 +198,13 @@ bool fListBuild(const std::string& programFolder, TTable& age, TTable& ide, TTab
 
 } // namespace
 
-bool fUpdateList(const std::string& programFolder, TMessages& messages) {
-    TTable age, ide, upd;
-    TTableCloser closer{&age, &ide, &upd};
+bool fUpdateList(const std::string& programFolder, TMessages& messages, TCatalogueTables* shared) {
+    TTable age;
+    TCatalogueTables own;
+    TCatalogueTables& catalogue = shared ? *shared : own;
+    TTable& ide = catalogue.ide;
+    TTable& upd = catalogue.upd;
+    TTableCloser closer(fStepTablesOwned(age, own, shared));
     try {
         pStepTablesOpen(programFolder, age, ide, upd);
     } catch (const std::exception& e) {

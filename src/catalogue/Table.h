@@ -45,6 +45,13 @@ class TTable {
     void setFileName(const std::string& path);
     const std::string& FileName() const;
     void Open();
+    // Open without reading the file again, when source is open on the same file name and none of
+    // its rows changed since it was loaded from it: the fields and rows are what Open would read.
+    // OpenTaking takes them over and leaves source closed (nothing of it is written, as nothing
+    // changed); OpenCopying copies them. Otherwise (source closed, changed, or on another file)
+    // both are Open.
+    void OpenTaking(TTable& source);
+    void OpenCopying(const TTable& source);
     // Writes the rows back (atomically) when a row changed since Open or the file is missing,
     // then empties the table. Closing a closed table does nothing. When the write fails the error
     // is raised and the table stays open with its rows. The destructor closes as well, but cannot

@@ -36,8 +36,11 @@ bool fRebuildAndReopen(TRefreshContext& c) {
 
     data.ptAfterOpenScroll(false);
     if (!fCatalogueImport(folders.programFolder, c.SrvInfOdo, c.messages)) return false;
-    if (!fInstalledVersions(folders.programFolder, folders.suiteRoot, c.messages)) return false;
-    if (!fUpdateList(folders.programFolder, c.messages)) return false;
+    // Nothing after the import changes dat_ide.xml and dat_upd.xml: the steps read them once, and
+    // the window's tables take those rows instead of reading the files a third time.
+    TCatalogueTables catalogue;
+    if (!fInstalledVersions(folders.programFolder, folders.suiteRoot, c.messages, &catalogue)) return false;
+    if (!fUpdateList(folders.programFolder, c.messages, &catalogue)) return false;
     data.ptAfterOpenScroll(true);
 
     data.tAkt1.Open();
@@ -48,7 +51,8 @@ bool fRebuildAndReopen(TRefreshContext& c) {
     c.window.pGridLayout(TPage::Akt1);
     c.window.pPageCaptionSet(TPage::Akt1, "  Dostupné aktualizácie " + aktCount + "  ");
 
-    data.tAkt2.Open();
+    // The same file as the first list, unchanged since: its rows are copied.
+    data.tAkt2.OpenCopying(data.tAkt1);
     data.tAkt2.setFiltered(true);
     c.window.pGridLayout(TPage::Akt2);
     c.window.pPageCaptionSet(TPage::Akt2,
@@ -57,8 +61,8 @@ bool fRebuildAndReopen(TRefreshContext& c) {
     data.tAge.Open();
     c.window.pGridLayout(TPage::Age);
     c.window.pPageCaptionSet(TPage::Age, "  Prehľad agend " + std::to_string(data.tAge.RecordCount()) + "  ");
-    data.tIde.Open();
-    data.tUpd.Open();
+    data.tIde.OpenTaking(catalogue.ide);
+    data.tUpd.OpenTaking(catalogue.upd);
     return true;
 }
 
