@@ -130,6 +130,12 @@ void TTable::OpenCopying(const TTable& source) {
     d->pActivate(*this, source.d->fields, source.d->rows, d->fileName);
 }
 
+void TTable::OpenWritten(std::vector<TFieldDef> fields, TRowStore rows) {
+    if (d->active) return;
+    if (d->fileName.empty()) throw std::runtime_error("The table has no file name to open");
+    d->pActivate(*this, std::move(fields), std::move(rows), d->fileName);
+}
+
 void TTable::CreateDataSet(const std::vector<TFieldDef>& fields) {
     Close();
     d->pActivate(*this, fields, TRowStore(fields.size()), {});

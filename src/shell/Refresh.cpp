@@ -35,10 +35,12 @@ bool fRebuildAndReopen(TRefreshContext& c) {
     TfData& data = c.data;
 
     data.ptAfterOpenScroll(false);
-    if (!fCatalogueImport(folders.programFolder, c.SrvInfOdo, c.messages)) return false;
-    // Nothing after the import changes dat_ide.xml and dat_upd.xml: the steps read them once, and
-    // the window's tables take those rows instead of reading the files a third time.
+    // Nothing after the import changes dat_ide.xml and dat_upd.xml: the import keeps the rows it
+    // wrote there, the steps read those tables, and the window's tables take them over at the end,
+    // instead of reading the files three times.
     TCatalogueTables catalogue;
+    if (!fCatalogueImport(folders.programFolder, c.SrvInfOdo, c.messages, {&catalogue.upd, &catalogue.ide}))
+        return false;
     if (!fInstalledVersions(folders.programFolder, folders.suiteRoot, c.messages, &catalogue)) return false;
     if (!fUpdateList(folders.programFolder, c.messages, &catalogue)) return false;
     data.ptAfterOpenScroll(true);

@@ -1,5 +1,6 @@
-// The steps of a pass may share dat_ide.xml and dat_upd.xml, which none of them changes: the files
-// are read once and every step sees the same tables, with the same outcome byte for byte.
+// The steps of a pass may share dat_ide.xml and dat_upd.xml, which none of them changes: the
+// import keeps the rows it wrote and every step sees those tables, with the same outcome byte for
+// byte as steps that read the files each.
 #include "analysis/InstalledVersions.h"
 #include "analysis/UpdateList.h"
 #include "catalogue/CatalogueImport.h"
@@ -54,7 +55,9 @@ TPass fPass(bool share) {
     TPass pass;
     TCatalogueTables catalogue;
     TCatalogueTables* shared = share ? &catalogue : nullptr;
-    pass.ok = fCatalogueImport(suite.programFolder(), srvInfOdo, messages) &&
+    // Sharing starts with the rows the import keeps of what it wrote.
+    const TImportedTables kept = share ? TImportedTables{&catalogue.upd, &catalogue.ide} : TImportedTables{};
+    pass.ok = fCatalogueImport(suite.programFolder(), srvInfOdo, messages, kept) &&
               fInstalledVersions(suite.programFolder(), suite.folders().suiteRoot, messages, shared) &&
               fUpdateList(suite.programFolder(), messages, shared);
     if (share) {
