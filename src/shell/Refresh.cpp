@@ -37,15 +37,16 @@ bool fRebuildAndReopen(TRefreshContext& c) {
     data.ptAfterOpenScroll(false);
     // Nothing after the import changes dat_ide.xml and dat_upd.xml: the import keeps the rows it
     // wrote there, the steps read those tables, and the window's tables take them over at the end,
-    // instead of reading the files three times.
+    // instead of reading the files three times. The update list is kept the same way.
     TCatalogueTables catalogue;
     if (!fCatalogueImport(folders.programFolder, c.SrvInfOdo, c.messages, {&catalogue.upd, &catalogue.ide}))
         return false;
     if (!fInstalledVersions(folders.programFolder, folders.suiteRoot, c.messages, &catalogue)) return false;
-    if (!fUpdateList(folders.programFolder, c.messages, &catalogue)) return false;
+    TTable list;
+    if (!fUpdateList(folders.programFolder, c.messages, &catalogue, &list)) return false;
     data.ptAfterOpenScroll(true);
 
-    data.tAkt1.Open();
+    data.tAkt1.OpenTaking(list);
     data.tAkt1.setFiltered(true);
     const std::string aktCount = std::to_string(data.tAkt1.RecordCount());
     // Stored before anything else is shown, so a failed write stops the refresh here.

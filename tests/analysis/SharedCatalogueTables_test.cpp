@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueImport.h"
 #include "support/RecordingMessages.h"
 #include "support/SuiteLayout.h"
+#include "support/TableFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,16 @@ std::vector<TSuiteAgenda> fAgendas() {
     };
 }
 
+std::vector<test::TRowValues> fRows(const TTable& table) {
+    std::vector<test::TRowValues> rows;
+    for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
+        test::TRowValues& row = rows.emplace_back();
+        for (int field = 0; field < static_cast<int>(table.Fields().size()); ++field)
+            row[table.Fields()[static_cast<std::size_t>(field)].name] = table.FieldAt(recNo, field);
+    }
+    return rows;
+}
+
 struct TPass {
     bool ok = false;
     std::vector<std::string> messages;
@@ -57,14 +68,18 @@ TPass fPass(bool share) {
     TCatalogueTables* shared = share ? &catalogue : nullptr;
     // Sharing starts with the rows the import keeps of what it wrote.
     const TImportedTables kept = share ? TImportedTables{&catalogue.upd, &catalogue.ide} : TImportedTables{};
+    TTable list;
     pass.ok = fCatalogueImport(suite.programFolder(), srvInfOdo, messages, kept) &&
               fInstalledVersions(suite.programFolder(), suite.folders().suiteRoot, messages, shared) &&
-              fUpdateList(suite.programFolder(), messages, shared);
+              fUpdateList(suite.programFolder(), messages, shared, share ? &list : nullptr);
     if (share) {
         // Left open for whoever comes next, as read once from the files.
         EXPECT_TRUE(catalogue.ide.Active());
         EXPECT_TRUE(catalogue.upd.Active());
         EXPECT_EQ(catalogue.upd.RecordCount(), 7);
+        // The list kept is the list written.
+        EXPECT_TRUE(list.Active());
+        EXPECT_EQ(fRows(list), test::fTableFileRows(suite.path("dat_akt.xml")));
     }
     pass.messages = messages.texts();
     pass.files = suite.tableFiles();
