@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer program (*_fuzz) of a build folder for the given seconds each.
 #   fuzz/run-fuzzers.sh <build-dir> [seconds, default 30]
+# QEL_FUZZ_JOBS programs run side by side (default 1).
 # Seeds, when present: fuzz/corpus/<name>/ and tests/fixtures/<topic>/ for a program <topic>_fuzz;
 # a dictionary fuzz/<name>.dict. New corpus entries go to a temporary folder, never into the
 # repository. Exits non-zero when a program finds a crash, a hang or runs out of memory; its
@@ -23,13 +24,13 @@ if [ ${#programs[@]} -eq 0 ]; then
   exit 2
 fi
 
-failed=()
-for program in "${programs[@]}"; do
+# One fuzz program: seeds its own corpus copy, runs, and leaves "ok <runs>" or "FAILED" in its folder.
+run_one() {
+  local program=$1 name topic corpus seeds=0 dir file
   name=$(basename "$program")
   topic=${name%_fuzz}
   corpus="$work/$name/corpus"
   mkdir -p "$corpus" "$work/$name/artifacts"
-  seeds=0
   for dir in "$repo/fuzz/corpus/$name" "$repo/tests/fixtures/$topic"; do
     [ -d "$dir" ] || continue
     while IFS= read -r -d '' file; do
@@ -37,13 +38,34 @@ for program in "${programs[@]}"; do
       cp "$file" "$corpus/seed-$seeds-$(basename "$file")"
     done < <(find "$dir" -type f -size -1024k -print0)
   done
-  args=(-max_total_time="$seconds" -timeout=10 -artifact_prefix="$work/$name/artifacts/" -print_final_stats=1)
+  local args=(-max_total_time="$seconds" -timeout=10 -artifact_prefix="$work/$name/artifacts/" -print_final_stats=1)
   [ -f "$repo/fuzz/$name.dict" ] && args+=(-dict="$repo/fuzz/$name.dict")
-  printf '%-28s %3s s, %d seeds ... ' "$name" "$seconds" "$seeds"
   if "$program" "${args[@]}" "$corpus" >"$work/$name/log" 2>&1; then
-    echo "ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name/log" | grep -o '[0-9]*$') runs)"
+    echo "$seeds ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name/log" | grep -o '[0-9]*$') runs)" >"$work/$name/result"
   else
-    echo "FAILED"
+    echo "$seeds FAILED" >"$work/$name/result"
+  fi
+}
+
+# libFuzzer runs on one core; run as many programs side by side as there are cores to give.
+jobs=${QEL_FUZZ_JOBS:-1}
+running=0
+for program in "${programs[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_one "$program" &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for program in "${programs[@]}"; do
+  name=$(basename "$program")
+  read -r seeds verdict <"$work/$name/result" || { seeds=0; verdict="FAILED (no result)"; }
+  printf '%-28s %3s s, %4d seeds: %s\n' "$name" "$seconds" "$seeds" "$verdict"
+  if [[ $verdict != ok* ]]; then
     tail -n 30 "$work/$name/log" >&2
     failed+=("$name")
   fi

@@ -10,13 +10,12 @@ if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-bad=()
-for f in "${files[@]}"; do
-  [ -f "$f" ] || continue
-  clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
-if [ ${#bad[@]} -ne 0 ]; then
-  printf 'not formatted (run ./dev format --fix):\n' >&2
-  printf '  %s\n' "${bad[@]}" >&2
-  exit 1
+# One clang-format for all files: a process per file cost a minute and a half under load.
+if report=$(clang-format --dry-run --Werror "${files[@]}" 2>&1); then
+  exit 0
 fi
+printf 'not formatted (run ./dev format --fix):\n' >&2
+# Diagnostics read "<file>:<line>:<column>: error: ..."; anything else (a crash) is shown whole.
+names=$(printf '%s\n' "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/  \1/p' | sort -u)
+printf '%s\n' "${names:-$report}" >&2
+exit 1

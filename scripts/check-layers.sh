@@ -6,36 +6,38 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rank() {
-  case "$1" in
-    common) echo 0 ;; platform) echo 1 ;; catalogue) echo 2 ;; analysis) echo 3 ;;
-    ui | install | sysinfo) echo 4 ;; shell) echo 5 ;; *) echo -1 ;;
-  esac
-}
+declare -A rank=([common]=0 [platform]=1 [catalogue]=2 [analysis]=3 [ui]=4 [install]=4 [sysinfo]=4 [shell]=5)
 
+# One grep over all files: a process per include made this check take half a minute under load.
 faults=0
-while IFS= read -r file; do
-  own=$(echo "$file" | cut -d/ -f2)
-  own_rank=$(rank "$own")
-  if [ "$own_rank" -lt 0 ]; then
+mapfile -t sources < <(find src -name '*.h' -o -name '*.cpp' | sort)
+for file in "${sources[@]}"; do
+  own=${file#src/}
+  own=${own%%/*}
+  if [ -z "${rank[$own]+set}" ]; then
     echo "$file: folder src/$own is not a layer" >&2
     faults=$((faults + 1))
-    continue
   fi
-  while IFS= read -r included; do
-    layer=${included%%/*}
-    layer_rank=$(rank "$layer")
-    [ "$layer_rank" -lt 0 ] && continue # a header of a library, not ours
-    if [ "$layer_rank" -gt "$own_rank" ] || { [ "$layer_rank" -eq "$own_rank" ] && [ "$layer" != "$own" ]; }; then
-      echo "$file: includes $included from layer $layer above $own" >&2
-      faults=$((faults + 1))
-    fi
-    if [[ "$file" != */gui/* && "$included" == */gui/* ]]; then
-      echo "$file: Qt-free file includes $included" >&2
-      faults=$((faults + 1))
-    fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$file")
-done < <(find src -name '*.h' -o -name '*.cpp' | sort)
+done
+pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/[^"]*"'
+while IFS= read -r line; do
+  file=${line%%:*}
+  included=${line#*\"}
+  included=${included%%\"*}
+  own=${file#src/}
+  own=${own%%/*}
+  layer=${included%%/*}
+  [ -n "${rank[$own]+set}" ] || continue # reported above
+  [ -n "${rank[$layer]+set}" ] || continue # a header of a library, not ours
+  if [ "${rank[$layer]}" -gt "${rank[$own]}" ] || { [ "${rank[$layer]}" -eq "${rank[$own]}" ] && [ "$layer" != "$own" ]; }; then
+    echo "$file: includes $included from layer $layer above $own" >&2
+    faults=$((faults + 1))
+  fi
+  if [[ "$file" != */gui/* && "$included" == */gui/* ]]; then
+    echo "$file: Qt-free file includes $included" >&2
+    faults=$((faults + 1))
+  fi
+done < <(grep -H -E "$pattern" "${sources[@]}" | sed 's/^\([^:]*\):[^"]*"/\1:"/')
 
 if [ "$faults" -gt 0 ]; then
   echo "layer order broken in $faults include(s)" >&2
