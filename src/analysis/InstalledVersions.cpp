@@ -76,9 +76,14 @@ bool fAgendasComplete(TTable& age, TTable& ide, TTable& upd, const std::string& 
 
 } // namespace
 
-bool fInstalledVersions(const std::string& programFolder, const std::string& suiteRoot, TMessages& messages) {
-    TTable age, ide, upd;
-    TTableCloser closer{&age, &ide, &upd};
+bool fInstalledVersions(const std::string& programFolder, const std::string& suiteRoot, TMessages& messages,
+                        TCatalogueTables* shared) {
+    TTable age;
+    TCatalogueTables own;
+    TCatalogueTables& catalogue = shared ? *shared : own;
+    TTable& ide = catalogue.ide;
+    TTable& upd = catalogue.upd;
+    TTableCloser closer(fStepTablesOwned(age, own, shared));
     bool ok = true;
     try {
         pStepTablesOpen(programFolder, age, ide, upd);

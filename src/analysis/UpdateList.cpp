@@ -7,7 +7,9 @@
 #include "catalogue/Table.h"
 #include "catalogue/TableSchemas.h"
 
+#include <array>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -46,7 +48,9 @@ struct TAktRow {
 
 class TUpdateListBuilder {
   public:
-    TUpdateListBuilder(TTable& ide, TTable& upd, TDatapacketText& list) : ide_(ide), upd_(upd), list_(list) {}
+    // kept, when not null, takes every row written as well.
+    TUpdateListBuilder(TTable& ide, TTable& upd, TDatapacketText& list, TRowStore* kept)
+        : ide_(ide), upd_(upd), list_(list), kept_(kept) {}
 
     // Adds the agenda's rows; returns its verdict code (empty when it gets no row).
     std::string fAgendaVerdict(const TAgendaRow& a) {
@@ -124,25 +128,22 @@ class TUpdateListBuilder {
         return found->second;
     }
 
+    // The values in the order of the file's fields.
     void pRowAdd(const TAgendaRow& a, const TAktRow& row) {
+        const std::array<std::string_view, 11> values{row.dat, a.age,   a.por,   row.ide, row.nam, row.ver,
+                                                      row.exc, row.ext, row.fil, a.web,   a.weo};
+        const std::vector<TFieldDef>& fields = fSchemaAkt();
         list_.pRowOpen();
-        list_.pAttribute("Dat", row.dat);
-        list_.pAttribute("Age", a.age);
-        list_.pAttribute("Por", a.por);
-        list_.pAttribute("Ide", row.ide);
-        list_.pAttribute("Nam", row.nam);
-        list_.pAttribute("Ver", row.ver);
-        list_.pAttribute("Exc", row.exc);
-        list_.pAttribute("Ext", row.ext);
-        list_.pAttribute("Fil", row.fil);
-        list_.pAttribute("Web", a.web);
-        list_.pAttribute("Weo", a.weo);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            list_.pAttribute(fields[i].name, values[i]);
         list_.pRowClose();
+        if (kept_) kept_->pAppend(values);
     }
 
     TTable& ide_;
     TTable& upd_;
     TDatapacketText& list_;
+    TRowStore* kept_;
     std::unordered_map<std::string, std::string> names_;
 };
 
@@ -177,18 +178,31 @@ bool fVerdictWriteBack(TTable& age, const std::string& code, TMessages& messages
     }
 }
 
-// Builds and saves dat_akt.xml, writing each agenda's verdict back on the way.
-bool fListBuild(const std::string& programFolder, TTable& age, TTable& ide, TTable& upd,
+// Builds and saves dat_akt.xml, writing each agenda's verdict back on the way; opens kept (when not
+// null) with the rows written.
+bool fListBuild(const std::string& programFolder, TTable& age, TTable& ide, TTable& upd, TTable* kept,
                 TMessages& messages) {
     bool writtenBack = true;
     try {
-        TDatapacketText list(fSchemaAkt(), programFolder + "dat_akt.xml");
-        TUpdateListBuilder builder(ide, upd, list);
+        const std::string path = programFolder + "dat_akt.xml";
+        TDatapacketText list(fSchemaAkt(), path);
+        // An agenda gets a row per missing version or one row, so the update rows bound the count;
+        // a row's texts (mostly the instruction) stay well below kRowBytes. Room that stays unused
+        // is never touched.
+        constexpr std::size_t kRowBytes = 256;
+        TRowStore keptRows(fSchemaAkt().size());
+        const auto rows = static_cast<std::size_t>(upd.RecordCount() + age.RecordCount());
+        if (kept) keptRows.pReserve(rows, rows * kRowBytes);
+        TUpdateListBuilder builder(ide, upd, list, kept ? &keptRows : nullptr);
         for (age.First(); !age.Eof(); age.Next()) {
             const std::string code = builder.fAgendaVerdict(fAgendaRead(age));
             if (!fVerdictWriteBack(age, code, messages)) writtenBack = false;
         }
-        list.pSave(programFolder + "dat_akt.xml");
+        list.pSave(path);
+        if (kept) {
+            kept->setFileName(path);
+            kept->OpenWritten(fSchemaAkt(), std::move(keptRows));
+        }
     } catch (const std::exception& e) {
         messages.pError(std::string("POZOR ! Chyba pri spracovaní súboru dat_akt!\r\r") + e.what());
         return false;
@@ -198,9 +212,14 @@ bool fListBuild(const std::string& programFolder, TTable& age, TTable& ide, TTab
 
 } // namespace
 
-bool fUpdateList(const std::string& programFolder, TMessages& messages) {
-    TTable age, ide, upd;
-    TTableCloser closer{&age, &ide, &upd};
+bool fUpdateList(const std::string& programFolder, TMessages& messages, TCatalogueTables* shared,
+                 TTable* list) {
+    TTable age;
+    TCatalogueTables own;
+    TCatalogueTables& catalogue = shared ? *shared : own;
+    TTable& ide = catalogue.ide;
+    TTable& upd = catalogue.upd;
+    TTableCloser closer(fStepTablesOwned(age, own, shared));
     try {
         pStepTablesOpen(programFolder, age, ide, upd);
     } catch (const std::exception& e) {
@@ -209,7 +228,7 @@ bool fUpdateList(const std::string& programFolder, TMessages& messages) {
         return false;
     }
     if (!fInputsPresent(age, ide, upd, messages)) return false;
-    bool ok = fListBuild(programFolder, age, ide, upd, messages);
+    bool ok = fListBuild(programFolder, age, ide, upd, list, messages);
     try {
         closer.pCloseAll();
     } catch (const std::exception& e) {

@@ -3,8 +3,8 @@
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/DatapacketText.h"
 #include "catalogue/TableSchemas.h"
-#include "common/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -77,14 +77,24 @@ const std::array<TSectionRule, 3>& fSectionRules() {
     return rules;
 }
 
-std::string fValueApply(std::string value, TValueRule rule) {
+// fTrim without the copy: the values only pass through on their way into the file.
+std::string_view fTrimmed(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+        text.remove_suffix(1);
+    return text;
+}
+
+// A view into value, or into the empty text.
+std::string_view fValueApply(std::string_view value, TValueRule rule) {
     switch (rule) {
     case TValueRule::Unchanged:
         return value;
     case TValueRule::Trimmed:
-        return fTrim(value);
+        return fTrimmed(value);
     case TValueRule::BlankIsEmpty:
-        return fTrim(value).empty() ? std::string() : value;
+        return fTrimmed(value).empty() ? std::string_view() : value;
     }
     return value;
 }
@@ -93,47 +103,65 @@ std::string fValueApply(std::string value, TValueRule rule) {
 // whether the catalogue allows installation reports.
 class TImportVisitor final : public TCatalogueVisitor {
   public:
-    TImportVisitor(const std::array<TSectionRule, 3>& rules, std::vector<TDatapacketText>& outputs)
-        : rules_(rules), outputs_(outputs) {
+    // stores[i], when not null, takes the rows of section i as well, in the order of its schema.
+    TImportVisitor(const std::array<TSectionRule, 3>& rules, std::vector<TDatapacketText>& outputs,
+                   const std::array<TRowStore*, 3>& stores)
+        : rules_(rules), outputs_(outputs), stores_(stores) {
         for (std::size_t i = 0; i < rules.size(); ++i) {
-            for (const TFieldRule& field : rules[i].fields)
-                names_[i].push_back(field.name);
-            values_[i].resize(names_[i].size());
+            // A schema field the record does not fill is written empty (or not at all), and so
+            // read back.
+            for (const TFieldDef& field : rules[i].schema()) {
+                const auto& fields = rules[i].fields;
+                const auto found = std::find_if(fields.begin(), fields.end(), [&](const TFieldRule& rule) {
+                    return rule.name == field.name;
+                });
+                schemaValues_[i].push_back(
+                    found == fields.end() ? kNoValue : static_cast<std::size_t>(found - fields.begin()));
+            }
         }
     }
 
     // Only the exact text "1" of the first SrvInfOdo allows installation reports.
-    void pParams(const xmlNode* params) override {
-        reportsAllowed = fFieldText(fElementFind(params->children, "SrvInfOdo")) == "1";
-    }
+    void pParams(const TCatalogueRecord& params) override { reportsAllowed = params.fText(0) == "1"; }
 
-    // One row per record, in document order.
-    void pRecord(std::size_t section, const xmlNode* record) override {
+    // One row per record, in document order; a broken field leaves no row behind.
+    void pRecord(std::size_t section, const TCatalogueRecord& record) override {
         const TSectionRule& rule = rules_[section];
-        std::vector<std::string>& values = values_[section];
-        pFieldsRead(record, names_[section], values);
+        values_.clear();
+        for (std::size_t i = 0; i < rule.fields.size(); ++i)
+            values_.push_back(fValueApply(record.fText(i), rule.fields[i].rule));
         TDatapacketText& table = outputs_[section];
         table.pRowOpen();
-        for (std::size_t i = 0; i < values.size(); ++i)
-            table.pAttribute(rule.fields[i].name, fValueApply(std::move(values[i]), rule.fields[i].rule));
+        for (std::size_t i = 0; i < values_.size(); ++i)
+            table.pAttribute(rule.fields[i].name, values_[i]);
         for (std::string_view name : rule.emptyFields)
-            table.pAttribute(name, empty_);
+            table.pAttribute(name, {});
         table.pRowClose();
+        if (TRowStore* store = stores_[section]) {
+            stored_.clear();
+            for (std::size_t value : schemaValues_[section])
+                stored_.push_back(value == kNoValue ? std::string_view() : values_[value]);
+            store->pAppend(stored_);
+        }
     }
 
     bool reportsAllowed = false;
 
   private:
+    static constexpr std::size_t kNoValue = static_cast<std::size_t>(-1);
+
     const std::array<TSectionRule, 3>& rules_;
     std::vector<TDatapacketText>& outputs_;
-    std::array<std::vector<std::string_view>, 3> names_;
-    std::array<std::vector<std::string>, 3> values_;
-    const std::string empty_;
+    std::array<TRowStore*, 3> stores_;
+    std::array<std::vector<std::size_t>, 3> schemaValues_; // per schema field its value, or kNoValue
+    std::vector<std::string_view> values_;
+    std::vector<std::string_view> stored_;
 };
 
 } // namespace
 
-bool fCatalogueImport(const std::string& programFolder, bool& srvInfOdo, TMessages& messages) {
+bool fCatalogueImport(const std::string& programFolder, bool& srvInfOdo, TMessages& messages,
+                      const TImportedTables& kept) {
     srvInfOdo = false;
     const std::string catalogue = programFolder + "dat_web.xml";
     std::error_code ec;
@@ -151,14 +179,37 @@ bool fCatalogueImport(const std::string& programFolder, bool& srvInfOdo, TMessag
 
     bool failed = false;
     try {
-        std::array<std::string_view, 3> sections{};
-        for (std::size_t i = 0; i < rules.size(); ++i)
-            sections[i] = rules[i].section;
-        TImportVisitor visitor(rules, outputs);
+        constexpr std::array<std::string_view, 1> kParamsFields{"SrvInfOdo"};
+        std::array<std::vector<std::string_view>, 3> fieldNames;
+        std::array<TCatalogueSection, 3> sections{};
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            for (const TFieldRule& field : rules[i].fields)
+                fieldNames[i].push_back(field.name);
+            sections[i] = {rules[i].section, fieldNames[i]};
+        }
+        // Values come from the parser, so they are valid XML text that the table files carry
+        // unchanged: the rows kept are the rows the files give back.
+        const std::array<TTable*, 3> keptTables{kept.upd, kept.ide, nullptr};
+        std::array<TRowStore, 3> keptRows;
+        std::array<TRowStore*, 3> stores{};
+        const std::uintmax_t catalogueSize = std::filesystem::file_size(catalogue, ec);
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            if (!keptTables[i]) continue;
+            keptRows[i] = TRowStore(rules[i].schema().size());
+            // Room from the catalogue's size, so that the rows are not copied over and over as they
+            // grow: a record with every field takes "<REC></REC>" and "<X></X>" around each value.
+            std::size_t recordBytes = 11;
+            for (const TFieldRule& field : rules[i].fields)
+                recordBytes += 2 * field.name.size() + 5;
+            const auto size = ec ? std::size_t{0} : static_cast<std::size_t>(catalogueSize);
+            keptRows[i].pReserve(size / recordBytes, size);
+            stores[i] = &keptRows[i];
+        }
+        TImportVisitor visitor(rules, outputs, stores);
         // The walk reads the whole document first: one that is not well-formed is reported as
         // such alone. The parts are then reported in the catalogue's own order, the parameters
         // first and then the sections, each stopping at its first error.
-        const TCatalogueOutline outline = fCatalogueWalk(catalogue, sections, visitor);
+        const TCatalogueOutline outline = fCatalogueWalk(catalogue, kParamsFields, sections, visitor);
         if (!outline.qelFound) {
             failed = true;
             messages.pError(fMissingNodeMessage("QEL"));
@@ -179,6 +230,13 @@ bool fCatalogueImport(const std::string& programFolder, bool& srvInfOdo, TMessag
         // refresh in place.
         for (std::size_t i = 0; i < rules.size(); ++i)
             outputs[i].pSave(programFolder + std::string(rules[i].fileName));
+        if (!failed) {
+            for (std::size_t i = 0; i < rules.size(); ++i) {
+                if (!keptTables[i]) continue;
+                keptTables[i]->setFileName(programFolder + std::string(rules[i].fileName));
+                keptTables[i]->OpenWritten(rules[i].schema(), std::move(keptRows[i]));
+            }
+        }
     } catch (const std::exception& e) {
         messages.pError(kXmlError + std::string(e.what()));
         return false;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -92,11 +93,11 @@ TAttribute fAttribute(const xmlChar** attributes, int i) {
     return {fView(a[0]), a[1] != nullptr, std::move(value)};
 }
 
-// Takes the rows as the walk reads them; values holds one text per field and may be taken over.
+// Takes the rows as the walk reads them; values holds one text per field, valid during the call.
 class TRowSink {
   public:
     virtual ~TRowSink() = default;
-    virtual void pRow(std::vector<std::string>& values) = 0;
+    virtual void pRow(std::span<const std::string_view> values) = 0;
 };
 
 // Reads the file in blocks of this size: the one buffer of the file besides the parser's own.
@@ -172,11 +173,25 @@ class TDatapacketSax {
         ctxt->sax = &sax;
         ctxt->userData = this;
         ctxt_ = ctxt;
+        datapacketName_ = fInterned("DATAPACKET");
+        metadataName_ = fInterned("METADATA");
+        fieldsName_ = fInterned("FIELDS");
+        fieldName_ = fInterned("FIELD");
+        rowdataName_ = fInterned("ROWDATA");
+        rowName_ = fInterned("ROW");
         // No network, no messages on stderr; no entity is expanded and no DTD is loaded. The files
         // are the program's own, and a catalogue value of a few megabytes outgrows libxml2's default
         // limits once written as character references: without the huge-input option every later
         // refresh would fail on a file the program wrote itself.
         xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    }
+
+    // The parser's own copy of name, the one its events carry.
+    const xmlChar* fInterned(std::string_view name) const {
+        const xmlChar* interned = xmlDictLookup(ctxt_->dict, reinterpret_cast<const xmlChar*>(name.data()),
+                                                static_cast<int>(name.size()));
+        if (!interned) throw std::runtime_error("Out of memory while reading " + sourceName_);
+        return interned;
     }
 
     void pFinish(xmlParserCtxt* ctxt) {
@@ -198,11 +213,23 @@ class TDatapacketSax {
     std::string sourceName_;
     std::vector<TFieldDef>& fields_;
     TRowSink& rows_;
-    std::vector<std::string> row_; // the values of the row being read, reused from row to row
+    // The row being read: views of the parser's attribute values, or of decoded_ where a value had
+    // to be decoded; both reused from row to row.
+    std::vector<std::string_view> row_;
+    std::vector<std::string> decoded_;
     xmlParserCtxt* ctxt_ = nullptr;
     std::vector<TPlace> places_{TPlace::Document};
     bool rootSeen_ = false, metadataSeen_ = false, fieldsSeen_ = false, rowdataSeen_ = false;
-    std::unordered_map<std::string, std::size_t> columnOf_;
+    // Names as the parser's dictionary holds them, so that they compare by address: the elements
+    // looked for, and the fields in field order with their columns.
+    const xmlChar* datapacketName_ = nullptr;
+    const xmlChar* metadataName_ = nullptr;
+    const xmlChar* fieldsName_ = nullptr;
+    const xmlChar* fieldName_ = nullptr;
+    const xmlChar* rowdataName_ = nullptr;
+    const xmlChar* rowName_ = nullptr;
+    std::vector<const xmlChar*> fieldNames_;
+    std::unordered_map<const xmlChar*, std::size_t> columnOf_;
     std::string error_;
     bool firstErrorSet_ = false;
     std::string firstError_;
@@ -215,9 +242,7 @@ class TDatapacketSax {
         TDatapacketSax& self = fSelf(ctx);
         if (!self.error_.empty()) return;
         try {
-            self.pStart(prefix ? std::string(fView(prefix)) + ":" + std::string(fView(localname))
-                               : std::string(fView(localname)),
-                        count, attributes);
+            self.pStart(prefix ? nullptr : localname, prefix, localname, count, attributes);
         } catch (const std::exception& error) {
             self.pFail(error.what());
         }
@@ -253,21 +278,27 @@ class TDatapacketSax {
         return sourceName_ + " (" + where + "): " + message;
     }
 
-    void pStart(const std::string& name, int count, const xmlChar** attributes) {
+    // name is the element's name when it has no prefix, null otherwise.
+    void pStart(const xmlChar* name, const xmlChar* prefix, const xmlChar* localname, int count,
+                const xmlChar** attributes) {
+        const auto fShown = [&] {
+            return prefix ? std::string(fView(prefix)) + ":" + std::string(fView(localname))
+                          : std::string(fView(localname));
+        };
         TPlace next = TPlace::Skipped;
         switch (places_.back()) {
         case TPlace::Document:
-            if (name != "DATAPACKET")
-                throw std::runtime_error("not a datapacket (the document element is '" + name +
+            if (name != datapacketName_)
+                throw std::runtime_error("not a datapacket (the document element is '" + fShown() +
                                          "', expected 'DATAPACKET')");
             rootSeen_ = true;
             next = TPlace::Datapacket;
             break;
         case TPlace::Datapacket:
-            if (name == "METADATA" && !metadataSeen_) {
+            if (name == metadataName_ && !metadataSeen_) {
                 metadataSeen_ = true;
                 next = TPlace::Metadata;
-            } else if (name == "ROWDATA" && !rowdataSeen_) {
+            } else if (name == rowdataName_ && !rowdataSeen_) {
                 if (!fieldsSeen_)
                     throw std::runtime_error("not a datapacket (ROWDATA comes before METADATA/FIELDS)");
                 rowdataSeen_ = true;
@@ -275,17 +306,19 @@ class TDatapacketSax {
             }
             break;
         case TPlace::Metadata:
-            if (name == "FIELDS" && !fieldsSeen_) {
+            if (name == fieldsName_ && !fieldsSeen_) {
                 fieldsSeen_ = true;
                 next = TPlace::Fields;
             }
             break;
         case TPlace::Fields:
-            if (name != "FIELD") throw std::runtime_error("unexpected element '" + name + "' in FIELDS");
+            if (name != fieldName_)
+                throw std::runtime_error("unexpected element '" + fShown() + "' in FIELDS");
             pFieldAdd(count, attributes);
             break;
         case TPlace::Rowdata:
-            if (name != "ROW") throw std::runtime_error("unexpected element '" + name + "' in ROWDATA");
+            if (name != rowName_)
+                throw std::runtime_error("unexpected element '" + fShown() + "' in ROWDATA");
             pRowAdd(count, attributes);
             break;
         case TPlace::Skipped:
@@ -314,7 +347,8 @@ class TDatapacketSax {
         // Rows carry a field as an attribute of that name; any other name could never be read back.
         if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(name.c_str()), 0) != 0)
             throw std::runtime_error("the field name '" + name + "' is not a valid attribute name");
-        if (!columnOf_.emplace(name, fields_.size()).second)
+        const xmlChar* interned = fInterned(name);
+        if (!columnOf_.emplace(interned, fields_.size()).second)
             throw std::runtime_error("the field '" + name + "' is declared twice");
         TFieldDef field{name, 0};
         if (widthGiven) {
@@ -324,25 +358,31 @@ class TDatapacketSax {
                                          std::string(width) + "'");
         }
         fields_.push_back(std::move(field));
+        fieldNames_.push_back(interned);
     }
 
     void pRowAdd(int count, const xmlChar** attributes) {
-        const std::vector<TFieldDef>& fields = fields_;
-        row_.resize(fields.size());
-        for (std::string& value : row_)
-            value.clear();
+        const std::size_t fieldCount = fieldNames_.size();
+        row_.assign(fieldCount, std::string_view());
+        decoded_.resize(fieldCount);
         for (int i = 0; i < count; ++i) {
             const xmlChar* const* a = attributes + 5 * i;
             if (a[1] != nullptr) continue; // prefixed
-            const std::string_view name = fView(a[0]);
             // Writers put the attributes in field order, so the field at the same place is tried first.
             auto at = static_cast<std::size_t>(i);
-            if (at >= fields.size() || fields[at].name != name) {
-                const auto column = columnOf_.find(std::string(name));
+            if (at >= fieldCount || fieldNames_[at] != a[0]) {
+                const auto column = columnOf_.find(a[0]);
                 if (column == columnOf_.end()) continue;
                 at = column->second;
             }
-            pValueRead(a, row_[at]);
+            const std::string_view raw(reinterpret_cast<const char*>(a[3]),
+                                       static_cast<std::size_t>(a[4] - a[3]));
+            if (raw.find('&') == std::string_view::npos) {
+                row_[at] = raw;
+            } else {
+                decoded_[at] = fAmpersandsDecoded(raw);
+                row_[at] = decoded_[at];
+            }
         }
         rows_.pRow(row_);
     }
@@ -355,7 +395,9 @@ namespace {
 class TContentRows final : public TRowSink {
   public:
     explicit TContentRows(TDatapacketContent& content) : content_(content) {}
-    void pRow(std::vector<std::string>& values) override { content_.rows.push_back(values); }
+    void pRow(std::span<const std::string_view> values) override {
+        content_.rows.emplace_back(values.begin(), values.end());
+    }
 
   private:
     TDatapacketContent& content_;
@@ -364,7 +406,7 @@ class TContentRows final : public TRowSink {
 class TStoreRows final : public TRowSink {
   public:
     TStoreRows(TDatapacketTable& table, std::uintmax_t fileSize) : table_(table), fileSize_(fileSize) {}
-    void pRow(std::vector<std::string>& values) override {
+    void pRow(std::span<const std::string_view> values) override {
         if (table_.rows.fFieldCount() != values.size()) {
             table_.rows = TRowStore(values.size());
             // Room from the file's size: a ROW that carries every field takes at least "<ROW/>" and

@@ -60,6 +60,7 @@ void TTable::TImpl::pClear() {
     state = TState::Browse;
     buffer.clear();
     changed = false;
+    loadedPath.clear();
     pos = -1;
     eof = bof = true;
 }
@@ -101,15 +102,47 @@ void TTable::Open() {
     if (d->active) return;
     if (d->fileName.empty()) throw std::runtime_error("The table has no file name to open");
     TDatapacketTable content = fDatapacketTableLoad(d->fileName);
-    d->pActivate(*this, std::move(content.fields), std::move(content.rows));
+    d->pActivate(*this, std::move(content.fields), std::move(content.rows), d->fileName);
+}
+
+bool TTable::TImpl::fLoadedFrom(const std::string& path) const {
+    return active && !changed && state == TState::Browse && !loadedPath.empty() && loadedPath == path;
+}
+
+void TTable::OpenTaking(TTable& source) {
+    if (d->active) return;
+    if (&source == this || !source.d->fLoadedFrom(d->fileName)) {
+        Open();
+        return;
+    }
+    std::vector<TFieldDef> fields = std::move(source.d->fields);
+    TRowStore rows = std::move(source.d->rows);
+    source.d->pClear();
+    d->pActivate(*this, std::move(fields), std::move(rows), d->fileName);
+}
+
+void TTable::OpenCopying(const TTable& source) {
+    if (d->active) return;
+    if (&source == this || !source.d->fLoadedFrom(d->fileName)) {
+        Open();
+        return;
+    }
+    d->pActivate(*this, source.d->fields, source.d->rows, d->fileName);
+}
+
+void TTable::OpenWritten(std::vector<TFieldDef> fields, TRowStore rows) {
+    if (d->active) return;
+    if (d->fileName.empty()) throw std::runtime_error("The table has no file name to open");
+    d->pActivate(*this, std::move(fields), std::move(rows), d->fileName);
 }
 
 void TTable::CreateDataSet(const std::vector<TFieldDef>& fields) {
     Close();
-    d->pActivate(*this, fields, TRowStore(fields.size()));
+    d->pActivate(*this, fields, TRowStore(fields.size()), {});
 }
 
-void TTable::TImpl::pActivate(TTable& table, std::vector<TFieldDef> newFields, TRowStore newRows) {
+void TTable::TImpl::pActivate(TTable& table, std::vector<TFieldDef> newFields, TRowStore newRows,
+                              std::string newLoadedPath) {
     TFieldMap map = fFieldMap(newFields);
     // Filter and index are checked before anything changes, so a failed open leaves the table closed.
     TTableFilter newFilter = filtered ? fFilterParsed(map) : TTableFilter();
@@ -118,6 +151,7 @@ void TTable::TImpl::pActivate(TTable& table, std::vector<TFieldDef> newFields, T
     fields = std::move(newFields);
     fieldMap = std::move(map);
     rows = std::move(newRows);
+    loadedPath = std::move(newLoadedPath);
     filter = std::move(newFilter);
     sortFields = std::move(newSortFields);
     active = true;

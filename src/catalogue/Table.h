@@ -18,6 +18,8 @@
 // the filter leaves the view like a deleted one (the row after it becomes current, Eof when none).
 //
 // Callbacks run after the table is consistent again; they may read the table and move its cursor.
+#include "catalogue/TableRowStore.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +47,16 @@ class TTable {
     void setFileName(const std::string& path);
     const std::string& FileName() const;
     void Open();
+    // Open without reading the file again, when source is open on the same file name and none of
+    // its rows changed since it was loaded from it: the fields and rows are what Open would read.
+    // OpenTaking takes them over and leaves source closed (nothing of it is written, as nothing
+    // changed); OpenCopying copies them. Otherwise (source closed, changed, or on another file)
+    // both are Open.
+    void OpenTaking(TTable& source);
+    void OpenCopying(const TTable& source);
+    // Open with rows the caller has just written to the file itself, exactly as Open would read
+    // them back, so that they need not be read. An open table stays as it is.
+    void OpenWritten(std::vector<TFieldDef> fields, TRowStore rows);
     // Writes the rows back (atomically) when a row changed since Open or the file is missing,
     // then empties the table. Closing a closed table does nothing. When the write fails the error
     // is raised and the table stays open with its rows. The destructor closes as well, but cannot

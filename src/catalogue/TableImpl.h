@@ -41,6 +41,7 @@ struct TTable::TImpl {
     TFieldMap fieldMap;
     TRowStore rows;
     bool changed = false;
+    std::string loadedPath; // the file the rows were loaded from; empty for rows made in memory
 
     // Row numbers (into rows) passing the filter, in the order of the active index: filters and
     // indexes never copy a row.
@@ -110,10 +111,14 @@ struct TTable::TImpl {
     }
     void pCursorAfterRemoval(int followingRow);
 
+    // Open on path with the rows as they were loaded, unchanged and without a pending edit.
+    bool fLoadedFrom(const std::string& path) const;
     void pClear();
     void pWriteBack() const;
-    // Makes the table open with these fields and rows (Open, CreateDataSet).
-    void pActivate(TTable& table, std::vector<TFieldDef> newFields, TRowStore newRows);
+    // Makes the table open with these fields and rows (Open, CreateDataSet), loaded from the file
+    // at newLoadedPath (empty: made in memory).
+    void pActivate(TTable& table, std::vector<TFieldDef> newFields, TRowStore newRows,
+                   std::string newLoadedPath);
 
     const TLocateIndex& fLocateIndex(const std::string& fieldNames, const std::vector<std::string>& values);
 

@@ -13,12 +13,13 @@ TRow TRowStore::fRow(std::size_t row) const {
     return values;
 }
 
-std::uint64_t TRowStore::fValuesWrite(std::span<const std::string> values, std::size_t base) {
+template <typename TText>
+std::uint64_t TRowStore::fValuesWrite(std::span<const TText> values, std::size_t base) {
     if (values.size() != fieldCount_)
         throw std::logic_error("TRowStore: " + std::to_string(values.size()) + " values for " +
                                std::to_string(fieldCount_) + " fields");
     std::size_t bytes = 0;
-    for (const std::string& value : values)
+    for (const TText& value : values)
         bytes += value.size();
     if (bytes > std::numeric_limits<std::uint32_t>::max())
         throw std::runtime_error("A row of the table holds more than 4 GiB of text");
@@ -32,7 +33,7 @@ std::uint64_t TRowStore::fValuesWrite(std::span<const std::string> values, std::
     return start;
 }
 
-void TRowStore::pAppend(std::span<const std::string> values) {
+template <typename TText> void TRowStore::pAppendValues(std::span<const TText> values) {
     const std::size_t base = ends_.size();
     ends_.resize(base + fieldCount_);
     try {
@@ -41,6 +42,14 @@ void TRowStore::pAppend(std::span<const std::string> values) {
         ends_.resize(base);
         throw;
     }
+}
+
+void TRowStore::pAppend(std::span<const std::string> values) {
+    pAppendValues(values);
+}
+
+void TRowStore::pAppend(std::span<const std::string_view> values) {
+    pAppendValues(values);
 }
 
 void TRowStore::pReplace(std::size_t row, std::span<const std::string> values) {

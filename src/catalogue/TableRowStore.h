@@ -35,6 +35,7 @@ class TRowStore {
 
     // values holds one text per field. Raises std::runtime_error for a row of 4 GiB or more.
     void pAppend(std::span<const std::string> values);
+    void pAppend(std::span<const std::string_view> values);
     void pReplace(std::size_t row, std::span<const std::string> values);
     void pErase(std::size_t row);
     // Makes room for about rows rows holding textBytes of text in all, so that loading a table
@@ -50,7 +51,8 @@ class TRowStore {
     std::size_t unused_ = 0;          // bytes of data_ that no row refers to any more
 
     // Writes the values at the end of the buffer and their ends into ends_ at base.
-    std::uint64_t fValuesWrite(std::span<const std::string> values, std::size_t base);
+    template <typename TText> std::uint64_t fValuesWrite(std::span<const TText> values, std::size_t base);
+    template <typename TText> void pAppendValues(std::span<const TText> values);
     void pCompactIfWasteful();
     std::size_t fRowBytes(std::size_t row) const {
         return fieldCount_ == 0 ? 0 : ends_[row * fieldCount_ + fieldCount_ - 1];

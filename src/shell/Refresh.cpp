@@ -35,12 +35,18 @@ bool fRebuildAndReopen(TRefreshContext& c) {
     TfData& data = c.data;
 
     data.ptAfterOpenScroll(false);
-    if (!fCatalogueImport(folders.programFolder, c.SrvInfOdo, c.messages)) return false;
-    if (!fInstalledVersions(folders.programFolder, folders.suiteRoot, c.messages)) return false;
-    if (!fUpdateList(folders.programFolder, c.messages)) return false;
+    // Nothing after the import changes dat_ide.xml and dat_upd.xml: the import keeps the rows it
+    // wrote there, the steps read those tables, and the window's tables take them over at the end,
+    // instead of reading the files three times. The update list is kept the same way.
+    TCatalogueTables catalogue;
+    if (!fCatalogueImport(folders.programFolder, c.SrvInfOdo, c.messages, {&catalogue.upd, &catalogue.ide}))
+        return false;
+    if (!fInstalledVersions(folders.programFolder, folders.suiteRoot, c.messages, &catalogue)) return false;
+    TTable list;
+    if (!fUpdateList(folders.programFolder, c.messages, &catalogue, &list)) return false;
     data.ptAfterOpenScroll(true);
 
-    data.tAkt1.Open();
+    data.tAkt1.OpenTaking(list);
     data.tAkt1.setFiltered(true);
     const std::string aktCount = std::to_string(data.tAkt1.RecordCount());
     // Stored before anything else is shown, so a failed write stops the refresh here.
@@ -48,7 +54,8 @@ bool fRebuildAndReopen(TRefreshContext& c) {
     c.window.pGridLayout(TPage::Akt1);
     c.window.pPageCaptionSet(TPage::Akt1, "  Dostupné aktualizácie " + aktCount + "  ");
 
-    data.tAkt2.Open();
+    // The same file as the first list, unchanged since: its rows are copied.
+    data.tAkt2.OpenCopying(data.tAkt1);
     data.tAkt2.setFiltered(true);
     c.window.pGridLayout(TPage::Akt2);
     c.window.pPageCaptionSet(TPage::Akt2,
@@ -57,8 +64,8 @@ bool fRebuildAndReopen(TRefreshContext& c) {
     data.tAge.Open();
     c.window.pGridLayout(TPage::Age);
     c.window.pPageCaptionSet(TPage::Age, "  Prehľad agend " + std::to_string(data.tAge.RecordCount()) + "  ");
-    data.tIde.Open();
-    data.tUpd.Open();
+    data.tIde.OpenTaking(catalogue.ide);
+    data.tUpd.OpenTaking(catalogue.upd);
     return true;
 }
 
