@@ -8,6 +8,8 @@
 #include "support/TestCertificates.h"
 #include "support/TestTls.h"
 
+#include "RunTimesReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -157,16 +159,6 @@ void BM_CurlO(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlO)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-class TRatioReporter final : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred) seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
-    }
-    std::map<std::string, double> seconds;
-};
-
 double fPeakMegabytes(int who) {
     rusage usage{};
     getrusage(who, &usage);
@@ -181,7 +173,7 @@ int main(int argc, char** argv) {
     TSetup setup;
     pSetUp(setup);
     gSetup = &setup;
-    TRatioReporter reporter;
+    qel::bench::TRunTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     // Read before the server is reaped: only the curl runs have been waited for so far.
@@ -189,11 +181,11 @@ int main(int argc, char** argv) {
     const double ownPeak = fPeakMegabytes(RUSAGE_SELF);
     ::kill(setup.server, SIGTERM);
     ::waitpid(setup.server, nullptr, 0);
-    const auto ours = reporter.seconds.find("BM_SynapseDownHttp/iterations:3/real_time");
-    const auto curl = reporter.seconds.find("BM_CurlO/iterations:3/real_time");
-    if (ours != reporter.seconds.end() && curl != reporter.seconds.end())
+    const auto ours = reporter.fSeconds("BM_SynapseDownHttp/iterations:3/real_time");
+    const auto curl = reporter.fSeconds("BM_CurlO/iterations:3/real_time");
+    if (ours && curl)
         std::printf("download %.0f ms, curl -o %.0f ms: throughput ratio %.2f (target >= 0.95)\n",
-                    ours->second * 1000, curl->second * 1000, curl->second / ours->second);
+                    *ours * 1000, *curl * 1000, *curl / *ours);
     std::printf("peak memory: this process %.1f MB (target <= 64), curl %.1f MB\n", ownPeak, curlPeak);
     return 0;
 }

@@ -3,8 +3,11 @@
 #include "install/NotesDocument.h"
 #include "install/NotesSections.h"
 
+#include "RunTimesReporter.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,4 +93,32 @@ void BM_SectionsExtract(benchmark::State& state) {
 }
 BENCHMARK(BM_SectionsExtract)->Arg(3)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The whole work per loaded page for an update of three versions: reading it and taking its sections.
+void BM_NotesExtract(benchmark::State& state) {
+    const std::string offer = std::to_string(14999 - 1);
+    const std::string base = std::to_string(14999 - 1 - 3);
+    const qel::TNotesValues values = fValues(base.c_str(), offer.c_str());
+    for (auto _ : state) {
+        const qel::TNotesDocument document = qel::TNotesDocument::fParse(fPage(), "");
+        std::vector<std::string> buffer;
+        qel::TSectionWalk walk(values, 0, buffer);
+        walk.pDocumentWalk(document);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_NotesExtract)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    qel::bench::TRunTimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (const auto extract = reporter.fSeconds("BM_NotesExtract"))
+        std::printf("notes extraction of a %.1f MB page (read, sections of a 3-version update): %.1f ms "
+                    "(target <= 50)\n",
+                    static_cast<double>(fPage().size()) / 1e6, *extract * 1000);
+    return 0;
+}

@@ -4,6 +4,8 @@
 #include "install/ImportDecomp.h"
 #include "support/TempDir.h"
 
+#include "RunTimesReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
@@ -128,29 +130,18 @@ void BM_UnzipQuiet(benchmark::State& state) {
 }
 BENCHMARK(BM_UnzipQuiet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The console output as usual, and the mean real time of each benchmark for the ratio.
-class TRatioReporter final : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred) seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TRatioReporter reporter;
+    qel::bench::TRunTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto ours = reporter.seconds.find("BM_ImportDecomp/iterations:3/real_time");
-    const auto unzip = reporter.seconds.find("BM_UnzipQuiet/iterations:3/real_time");
-    if (ours != reporter.seconds.end() && unzip != reporter.seconds.end())
-        std::printf("unpacking %.0f ms, unzip -q %.0f ms: speed ratio %.2f (target >= 0.90)\n",
-                    ours->second * 1000, unzip->second * 1000, unzip->second / ours->second);
+    const auto ours = reporter.fSeconds("BM_ImportDecomp/iterations:3/real_time");
+    const auto unzip = reporter.fSeconds("BM_UnzipQuiet/iterations:3/real_time");
+    if (ours && unzip)
+        std::printf("unpacking %.0f ms, unzip -q %.0f ms: speed ratio %.2f (target >= 0.90)\n", *ours * 1000,
+                    *unzip * 1000, *unzip / *ours);
     return 0;
 }
