@@ -78,19 +78,14 @@ bool fAgendasComplete(TTable& age, TTable& ide, TTable& upd, const std::string& 
 
 bool fInstalledVersions(const std::string& programFolder, const std::string& suiteRoot, TMessages& messages,
                         TCatalogueTables* shared) {
-    TTable age;
-    TCatalogueTables own;
-    TCatalogueTables& catalogue = shared ? *shared : own;
-    TTable& ide = catalogue.ide;
-    TTable& upd = catalogue.upd;
-    TTableCloser closer(fStepTablesOwned(age, own, shared));
+    TStepTables tables(shared);
     bool ok = true;
     try {
-        pStepTablesOpen(programFolder, age, ide, upd);
+        tables.pOpen(programFolder);
         // Empty tables are no error here: the update list reports them.
-        if (!age.IsEmpty() && !ide.IsEmpty() && !upd.IsEmpty())
-            ok = fAgendasComplete(age, ide, upd, suiteRoot, messages);
-        closer.pCloseAll();
+        if (!tables.age.IsEmpty() && !tables.ide.IsEmpty() && !tables.upd.IsEmpty())
+            ok = fAgendasComplete(tables.age, tables.ide, tables.upd, suiteRoot, messages);
+        tables.pCloseAll();
     } catch (const std::exception& e) {
         messages.pError(std::string("POZOR ! Chyba pri zisťovaní verzií!\r\r") + e.what());
         ok = false;

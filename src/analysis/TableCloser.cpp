@@ -5,22 +5,6 @@
 
 namespace qel {
 
-void pStepTablesOpen(const std::string& programFolder, TTable& age, TTable& ide, TTable& upd) {
-    for (auto [table, name] :
-         {std::pair{&age, "dat_age.xml"}, {&ide, "dat_ide.xml"}, {&upd, "dat_upd.xml"}}) {
-        if (table->Active()) continue;
-        table->setFileName(programFolder + name);
-        table->Open();
-    }
-}
-
-std::vector<TTable*> fStepTablesOwned(TTable& age, TCatalogueTables& own, const TCatalogueTables* shared) {
-    if (shared) return {&age};
-    return {&age, &own.ide, &own.upd};
-}
-
-TTableCloser::TTableCloser(std::initializer_list<TTable*> tables) : tables_(tables) {}
-
 TTableCloser::TTableCloser(std::vector<TTable*> tables) : tables_(std::move(tables)) {}
 
 TTableCloser::~TTableCloser() {
@@ -42,6 +26,19 @@ void TTableCloser::pCloseAll() {
         }
     }
     if (first) std::rethrow_exception(first);
+}
+
+TStepTables::TStepTables(TCatalogueTables* shared)
+    : ide(shared ? shared->ide : own_.ide), upd(shared ? shared->upd : own_.upd),
+      closer_(shared ? std::vector<TTable*>{&age} : std::vector<TTable*>{&age, &own_.ide, &own_.upd}) {}
+
+void TStepTables::pOpen(const std::string& programFolder) {
+    for (auto [table, name] :
+         {std::pair{&age, "dat_age.xml"}, {&ide, "dat_ide.xml"}, {&upd, "dat_upd.xml"}}) {
+        if (table->Active()) continue;
+        table->setFileName(programFolder + name);
+        table->Open();
+    }
 }
 
 } // namespace qel

@@ -3,7 +3,6 @@
 // what was posted is written back.
 #include "catalogue/Table.h"
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,17 +15,8 @@ struct TCatalogueTables {
     TTable upd;
 };
 
-// Binds and opens dat_age.xml, dat_ide.xml and dat_upd.xml of the program folder; a table that is
-// open already (a shared one) stays as it is.
-void pStepTablesOpen(const std::string& programFolder, TTable& age, TTable& ide, TTable& upd);
-
-// The tables a step closes itself: its dat_age.xml, and the catalogue tables when it does not share
-// them (shared is null).
-std::vector<TTable*> fStepTablesOwned(TTable& age, TCatalogueTables& own, const TCatalogueTables* shared);
-
 class TTableCloser {
   public:
-    TTableCloser(std::initializer_list<TTable*> tables);
     explicit TTableCloser(std::vector<TTable*> tables);
     // Closes what is still open; an error here cannot be reported any more, the step has already
     // failed on the way that brought it here.
@@ -39,6 +29,28 @@ class TTableCloser {
 
   private:
     std::vector<TTable*> tables_;
+};
+
+// The tables of one step: its own dat_age.xml, and dat_ide.xml and dat_upd.xml shared with the other
+// steps of a pass or its own (shared is null). What it owns is closed on every path.
+class TStepTables {
+    TCatalogueTables own_; // first: the references below may bind to it
+
+  public:
+    explicit TStepTables(TCatalogueTables* shared);
+
+    // Binds and opens the three files of the program folder; a table open already (a shared one) stays
+    // as it is.
+    void pOpen(const std::string& programFolder);
+    // Closes what the step owns, so that what was posted is written back; raises the first error.
+    void pCloseAll() { closer_.pCloseAll(); }
+
+    TTable age;
+    TTable& ide;
+    TTable& upd;
+
+  private:
+    TTableCloser closer_;
 };
 
 } // namespace qel

@@ -214,14 +214,12 @@ bool fListBuild(const std::string& programFolder, TTable& age, TTable& ide, TTab
 
 bool fUpdateList(const std::string& programFolder, TMessages& messages, TCatalogueTables* shared,
                  TTable* list) {
-    TTable age;
-    TCatalogueTables own;
-    TCatalogueTables& catalogue = shared ? *shared : own;
-    TTable& ide = catalogue.ide;
-    TTable& upd = catalogue.upd;
-    TTableCloser closer(fStepTablesOwned(age, own, shared));
+    TStepTables tables(shared);
+    TTable& age = tables.age;
+    TTable& ide = tables.ide;
+    TTable& upd = tables.upd;
     try {
-        pStepTablesOpen(programFolder, age, ide, upd);
+        tables.pOpen(programFolder);
     } catch (const std::exception& e) {
         messages.pError(std::string("POZOR ! Chyba pri otváraní súboru dat_upd, dat_ide alebo dat_age!\r\r") +
                         e.what());
@@ -230,7 +228,7 @@ bool fUpdateList(const std::string& programFolder, TMessages& messages, TCatalog
     if (!fInputsPresent(age, ide, upd, messages)) return false;
     bool ok = fListBuild(programFolder, age, ide, upd, list, messages);
     try {
-        closer.pCloseAll();
+        tables.pCloseAll();
     } catch (const std::exception& e) {
         // Closing writes the verdicts back into dat_age.xml.
         messages.pError(std::string("POZOR ! Chyba pri dodatočnom doplnení súboru dat_age!\r\r") + e.what());
