@@ -331,6 +331,8 @@ TEST_F(HttpsClientTest, TotalLimitEndsATransferThatIsSlowButAlive) {
     THttpsRequest request = fGet(server.fUrl("/a"));
     // Long enough for the handshake and the first bytes on a loaded or instrumented build.
     request.limits.total = 4000ms;
+    // A stall of a second on a busy machine must not let the low-speed limit end it first.
+    request.limits.lowSpeedTime = 60s;
     const THttpsResponse response = client.fSend(request);
     EXPECT_EQ(response.status, 200);
     EXPECT_FALSE(response.complete);
