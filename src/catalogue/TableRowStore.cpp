@@ -28,18 +28,18 @@ std::uint64_t TRowStore::fValuesWrite(std::span<const TText> values, std::size_t
     for (std::size_t field = 0; field < fieldCount_; ++field) {
         data_ += values[field];
         end += static_cast<std::uint32_t>(values[field].size());
-        ends_[base + field] = end;
+        ends_.pSet(base + field, end);
     }
     return start;
 }
 
 template <typename TText> void TRowStore::pAppendValues(std::span<const TText> values) {
-    const std::size_t base = ends_.size();
-    ends_.resize(base + fieldCount_);
+    const std::size_t base = ends_.fSize();
+    ends_.pResize(base + fieldCount_);
     try {
-        starts_.push_back(fValuesWrite(values, base));
+        starts_.pPushBack(fValuesWrite(values, base));
     } catch (...) {
-        ends_.resize(base);
+        ends_.pResize(base);
         throw;
     }
 }
@@ -54,14 +54,15 @@ void TRowStore::pAppend(std::span<const std::string_view> values) {
 
 void TRowStore::pReplace(std::size_t row, std::span<const std::string> values) {
     const std::size_t oldBytes = fRowBytes(row);
-    const std::vector<std::uint32_t> oldEnds(ends_.begin() + static_cast<std::ptrdiff_t>(row * fieldCount_),
-                                             ends_.begin() +
-                                                 static_cast<std::ptrdiff_t>((row + 1) * fieldCount_));
+    const std::size_t base = row * fieldCount_;
+    std::vector<std::uint64_t> oldEnds(fieldCount_);
+    for (std::size_t field = 0; field < fieldCount_; ++field)
+        oldEnds[field] = ends_[base + field];
     try {
-        starts_[row] = fValuesWrite(values, row * fieldCount_);
+        starts_.pSet(row, fValuesWrite(values, base));
     } catch (...) {
-        std::copy(oldEnds.begin(), oldEnds.end(),
-                  ends_.begin() + static_cast<std::ptrdiff_t>(row * fieldCount_));
+        for (std::size_t field = 0; field < fieldCount_; ++field)
+            ends_.pSet(base + field, oldEnds[field]);
         throw;
     }
     unused_ += oldBytes;
@@ -70,10 +71,9 @@ void TRowStore::pReplace(std::size_t row, std::span<const std::string> values) {
 
 void TRowStore::pErase(std::size_t row) {
     unused_ += fRowBytes(row);
-    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(row));
-    const auto base = ends_.begin() + static_cast<std::ptrdiff_t>(row * fieldCount_);
-    ends_.erase(base, base + static_cast<std::ptrdiff_t>(fieldCount_));
-    if (starts_.empty()) {
+    starts_.pErase(row, row + 1);
+    ends_.pErase(row * fieldCount_, (row + 1) * fieldCount_);
+    if (starts_.fEmpty()) {
         data_.clear();
         unused_ = 0;
     }
@@ -81,8 +81,8 @@ void TRowStore::pErase(std::size_t row) {
 }
 
 void TRowStore::pReserve(std::size_t rows, std::size_t textBytes) {
-    starts_.reserve(rows);
-    ends_.reserve(rows * fieldCount_);
+    starts_.pReserve(rows);
+    ends_.pReserve(rows * fieldCount_);
     data_.reserve(textBytes);
 }
 
@@ -92,10 +92,10 @@ void TRowStore::pCompactIfWasteful() {
     if (unused_ < kMinWaste || unused_ * 2 < data_.size()) return;
     std::string compact;
     compact.reserve(data_.size() - unused_);
-    for (std::size_t row = 0; row < starts_.size(); ++row) {
+    for (std::size_t row = 0; row < starts_.fSize(); ++row) {
         const std::uint64_t start = compact.size();
-        compact.append(data_, starts_[row], fRowBytes(row));
-        starts_[row] = start;
+        compact.append(data_, static_cast<std::size_t>(starts_[row]), fRowBytes(row));
+        starts_.pSet(row, start);
     }
     data_ = std::move(compact);
     unused_ = 0;

@@ -1,10 +1,11 @@
 #pragma once
 // The rows of a table, held compactly: the values of all rows one after another in one character
 // buffer, and per row where it starts there and where each of its values ends. A value costs its
-// bytes and four bytes of offset, instead of a string object and an allocation of its own.
+// bytes and usually two bytes of offset, instead of a string object and an allocation of its own.
 //
 // A replaced or removed row leaves its old bytes in the buffer; once they outweigh the live ones,
 // the buffer is rewritten without them.
+#include "catalogue/PackedOffsets.h"
 #include "catalogue/TableRow.h"
 
 #include <cstddef>
@@ -21,14 +22,14 @@ class TRowStore {
     explicit TRowStore(std::size_t fieldCount = 0) : fieldCount_(fieldCount) {}
 
     std::size_t fFieldCount() const { return fieldCount_; }
-    std::size_t fSize() const { return starts_.size(); }
-    bool fEmpty() const { return starts_.empty(); }
+    std::size_t fSize() const { return starts_.fSize(); }
+    bool fEmpty() const { return starts_.fEmpty(); }
 
     // Valid until the store next changes.
     std::string_view fValue(std::size_t row, std::size_t field) const {
         const std::size_t base = row * fieldCount_;
         const std::uint64_t start = starts_[row];
-        const std::uint32_t begin = field == 0 ? 0 : ends_[base + field - 1];
+        const std::uint64_t begin = field == 0 ? 0 : ends_[base + field - 1];
         return std::string_view(data_).substr(start + begin, ends_[base + field] - begin);
     }
     TRow fRow(std::size_t row) const;
@@ -46,16 +47,16 @@ class TRowStore {
   private:
     std::size_t fieldCount_;
     std::string data_;
-    std::vector<std::uint64_t> starts_;
-    std::vector<std::uint32_t> ends_; // fieldCount_ per row, relative to the row's start
-    std::size_t unused_ = 0;          // bytes of data_ that no row refers to any more
+    TPackedOffsets starts_{4};
+    TPackedOffsets ends_{2}; // fieldCount_ per row, relative to the row's start
+    std::size_t unused_ = 0; // bytes of data_ that no row refers to any more
 
     // Writes the values at the end of the buffer and their ends into ends_ at base.
     template <typename TText> std::uint64_t fValuesWrite(std::span<const TText> values, std::size_t base);
     template <typename TText> void pAppendValues(std::span<const TText> values);
     void pCompactIfWasteful();
     std::size_t fRowBytes(std::size_t row) const {
-        return fieldCount_ == 0 ? 0 : ends_[row * fieldCount_ + fieldCount_ - 1];
+        return fieldCount_ == 0 ? 0 : static_cast<std::size_t>(ends_[row * fieldCount_ + fieldCount_ - 1]);
     }
 };
 

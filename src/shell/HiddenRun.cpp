@@ -16,6 +16,7 @@ class TNoWindow final : public TRefreshWindow {
     void pTablesClosing() override {}
     void pPageCaptionSet(TPage, const std::string&) override {}
     void pGridLayout(TPage) override {}
+    bool fShowsTables() const override { return false; }
 };
 
 } // namespace

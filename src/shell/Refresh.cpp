@@ -51,6 +51,7 @@ bool fRebuildAndReopen(TRefreshContext& c) {
     const std::string aktCount = std::to_string(data.tAkt1.RecordCount());
     // Stored before anything else is shown, so a failed write stops the refresh here.
     fIniWriteString(folders.settingsFile, "OPTIONS", "AktCount", aktCount);
+    if (!c.window.fShowsTables()) return true;
     c.window.pGridLayout(TPage::Akt1);
     c.window.pPageCaptionSet(TPage::Akt1, "  Dostupné aktualizácie " + aktCount + "  ");
 

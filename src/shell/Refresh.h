@@ -19,6 +19,9 @@ class TRefreshWindow {
     virtual void pPageCaptionSet(TPage page, const std::string& caption) = 0;
     // Lays out the grid of the page after its table has opened (GridSetAkt / GridSetAge).
     virtual void pGridLayout(TPage page) = 0;
+    // False when nothing shows the tables (a hidden run without a display): the cycle then ends
+    // once the count is stored, instead of reopening tables that are closed unseen right after.
+    virtual bool fShowsTables() const = 0;
 };
 
 struct TRefreshContext {

@@ -1,5 +1,7 @@
 #include "catalogue/TableRowStore.h"
 
+#include "catalogue/PackedOffsets.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +52,35 @@ TEST(TableRowStore, RepeatedReplacementsKeepValuesAndDropOldText) {
         const std::string expected = row % 3 == 0 ? std::string(149, 'a' + 49 % 26) : std::string(100, 'x');
         EXPECT_EQ(store.fValue(row, 1), expected) << row;
     }
+}
+
+// Offsets start narrow; a row longer than they can reach widens them without moving a value.
+TEST(TableRowStore, ARowOfMoreThan64KiBKeepsTheRowsAroundIt) {
+    TRowStore store(3);
+    store.pAppend(TRow{"Rob", "14015", "upd_rob.zip"});
+    const std::string big(70000, 'x');
+    store.pAppend(TRow{"Mzd", big, "z"});
+    store.pAppend(TRow{"", "", "Fak"});
+    store.pReplace(0, TRow{std::string(65536, 'a'), "", "b"});
+    store.pErase(1);
+    store.pAppend(TRow{"Dph", "13", ""});
+    EXPECT_EQ(fAll(store),
+              (std::vector<TRow>{{std::string(65536, 'a'), "", "b"}, {"", "", "Fak"}, {"Dph", "13", ""}}));
+}
+
+TEST(PackedOffsets, WideningKeepsEveryValue) {
+    TPackedOffsets offsets(2);
+    offsets.pPushBack(65535);
+    offsets.pPushBack(7);
+    offsets.pResize(3);
+    offsets.pSet(2, 65536);
+    offsets.pPushBack(std::uint64_t{1} << 40);
+    offsets.pErase(1, 2);
+    ASSERT_EQ(offsets.fSize(), 3u);
+    EXPECT_EQ(offsets[0], 65535u);
+    EXPECT_EQ(offsets[1], 65536u);
+    EXPECT_EQ(offsets[2], std::uint64_t{1} << 40);
+    EXPECT_THROW(TPackedOffsets(3), std::logic_error);
 }
 
 TEST(TableRowStore, RefusesARowOfTheWrongWidthAndStaysAsItWas) {

@@ -32,6 +32,9 @@ class TRecordingWindow final : public TRefreshWindow {
         layouts.push_back(page);
         if (page == TPage::Akt1) aktCountAtFirstLayout = suite_.aktCount();
     }
+    bool fShowsTables() const override { return showsTables; }
+
+    bool showsTables = true;
 
     std::map<TPage, std::string> captions;
     std::vector<TPage> layouts;
@@ -108,6 +111,21 @@ TEST_F(RefreshTest, SuccessStoresTheCountBeforeLayingOutAndCaptionsThePages) {
     EXPECT_NE(std::find(counters.begin(), counters.end(), "1 / 2"), counters.end());
     for (const std::string& file : suite.tableFiles())
         EXPECT_FALSE(file.empty());
+}
+
+TEST_F(RefreshTest, WithoutAWindowTheCycleEndsOnceTheCountIsStored) {
+    window.showsTables = false;
+    pIntro("");
+    pRun(true);
+    EXPECT_TRUE(messages.messages.empty()) << messages.texts().front();
+    EXPECT_FALSE(Zatvor);
+    EXPECT_EQ(suite.aktCount(), "2");
+    for (const std::string& file : suite.tableFiles())
+        EXPECT_FALSE(file.empty());
+    EXPECT_TRUE(window.layouts.empty());
+    EXPECT_TRUE(window.captions.empty());
+    EXPECT_FALSE(data.tAkt2.Active());
+    EXPECT_FALSE(data.tAge.Active());
 }
 
 TEST_F(RefreshTest, SecondRefreshReplacesTheCountAndReadsReportPermission) {

@@ -88,6 +88,7 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     void pTablesClosing() override;
     void pPageCaptionSet(TPage page, const std::string& caption) override;
     void pGridLayout(TPage page) override;
+    bool fShowsTables() const override { return true; }
 
   protected:
     void showEvent(QShowEvent* event) override;
