@@ -30,11 +30,11 @@ using test::TRunResult;
 // Starts the program with QELUPD_HOME naming the suite's program folder, no display, the given
 // first argument and extra environment values, and waits for it to end.
 TRunResult fRunProgram(const TSuite& suite, const std::string& argument,
-                       const std::vector<std::string>& extra = {}) {
+                       const std::vector<std::string>& extra = {}, const std::string& program = QEL_PROGRAM) {
     std::vector<std::string> environment{"QELUPD_HOME=" + suite.programFolder(),
                                          "XDG_RUNTIME_DIR=" + fRuntimeFolder(suite)};
     environment.insert(environment.end(), extra.begin(), extra.end());
-    return test::fRunProgram(QEL_PROGRAM, {argument}, test::fTestEnvironment(environment), suite.dir.path());
+    return test::fRunProgram(program, {argument}, test::fTestEnvironment(environment), suite.dir.path());
 }
 
 // Rob: two updates missing; Mzd: older release date than published (one update row); Uct: current;
@@ -147,6 +147,44 @@ INSTANTIATE_TEST_SUITE_P(StaleVariables, UnreachableDisplayTest,
                                                                     "XDG_SESSION_TYPE=wayland"},
                                            std::vector<std::string>{"QT_QPA_PLATFORM=xcb", "DISPLAY=:77"},
                                            std::vector<std::string>{"QT_QPA_PLATFORM=no-such-platform"}));
+
+// The program copied without its window module: a run without a display never needs it; one that
+// may open a window says that the window cannot be loaded, and a hidden run still does its job.
+struct TWithoutModuleCase {
+    const char* name;
+    std::string argument;
+    std::vector<std::string> environment;
+    bool moduleMissingSaid;
+    std::string aktCount;
+};
+
+void PrintTo(const TWithoutModuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WithoutWindowModuleTest : public HiddenRunTest,
+                                public ::testing::WithParamInterface<TWithoutModuleCase> {};
+
+TEST_P(WithoutWindowModuleTest, RunsAsFarAsItCan) {
+    const std::filesystem::path alone = suite.dir.path() / "alone";
+    std::filesystem::create_directories(alone);
+    std::filesystem::copy_file(QEL_PROGRAM, alone / "qelupd");
+    const TRunResult run =
+        fRunProgram(suite, GetParam().argument, GetParam().environment, (alone / "qelupd").string());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText.rfind("QEL-Aktualizácie: okno programu sa nepodarilo načítať: ", 0) == 0,
+              GetParam().moduleMissingSaid)
+        << run.stderrText;
+    EXPECT_EQ(suite.aktCount(), GetParam().aktCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WithoutWindowModuleTest,
+    ::testing::Values(
+        TWithoutModuleCase{"hidden_without_display", "hidden", {}, false, "3"},
+        TWithoutModuleCase{"hidden_offscreen", "hidden", {"QT_QPA_PLATFORM=offscreen"}, true, "3"},
+        TWithoutModuleCase{"interactive_offscreen", "", {"QT_QPA_PLATFORM=offscreen"}, true, ""}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HiddenRunTest, InteractiveStartWithoutAnyDisplaySaysSoAndEnds) {
     const TRunResult run = fRunProgram(suite, "");

@@ -1,5 +1,5 @@
-// cmake --install of the build folder into a suite's program folder: the program and its TEMP
-// folder, nothing else, and the installed program finds its suite by its own path.
+// cmake --install of the build folder into a suite's program folder: the program, its window module
+// and its TEMP folder, nothing else, and the installed program finds its suite by its own path.
 #include "support/ProgramRun.h"
 #include "support/SuiteLayout.h"
 
@@ -26,7 +26,8 @@ TEST(InstallIntoSuiteTest, InstalledProgramRunsHiddenInItsOwnFolder) {
     std::set<std::string> installed;
     for (const fs::directory_entry& entry : fs::directory_iterator(suite.programFolder()))
         installed.insert(entry.path().filename().string());
-    EXPECT_EQ(installed, (std::set<std::string>{"TEMP", "qelupd"}));
+    EXPECT_EQ(installed,
+              (std::set<std::string>{"TEMP", "qelupd", fs::path(QEL_WINDOW_MODULE).filename().string()}));
     EXPECT_TRUE(fs::is_directory(suite.path("TEMP")));
     const fs::perms mode = fs::status(suite.path("qelupd")).permissions();
     EXPECT_NE(mode & fs::perms::owner_exec, fs::perms::none);

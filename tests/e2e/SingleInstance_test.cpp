@@ -154,6 +154,8 @@ TEST_F(SingleInstanceTest, StartsThroughTheFolderAndThroughQelupdHomeAreOneCopy)
     // that folder: both would rewrite the same files.
     const std::string inFolder = suite.path("qelupd");
     std::filesystem::copy_file(QEL_PROGRAM, inFolder);
+    std::filesystem::copy_file(QEL_WINDOW_MODULE,
+                               suite.path(std::filesystem::path(QEL_WINDOW_MODULE).filename().string()));
     std::vector<std::string> withoutHome = env();
     std::erase_if(withoutHome, [](const std::string& e) { return e.rfind("QELUPD_HOME=", 0) == 0; });
     TProgram first(suite, withoutHome, {}, inFolder);

@@ -1,30 +1,37 @@
-// Program entry: the single-instance rule, then either the main window (interactive or hidden run)
-// or, for a hidden run when no display can be opened, the refresh alone with messages on standard
-// error.
-// The exit code is always 0.
+// Program entry: either the main window (interactive or hidden run), from the window module, or,
+// for a hidden run when no display can be opened, the refresh alone with messages on standard
+// error. The exit code is always 0.
 #include "catalogue/Windows1250.h"
-#include "common/gui/MessageDlg.h"
-#include "common/gui/TQelApplication.h"
 #include "platform/Display.h"
-#include "platform/RuntimeFolder.h"
-#include "platform/gui/DisplayProbe.h"
 #include "shell/Folders.h"
 #include "shell/HiddenRun.h"
 #include "shell/StderrMessages.h"
+#include "shell/gui/InstanceStart.h"
 #include "shell/gui/ProcessFormats.h"
-#include "shell/gui/SingleInstance.h"
-#include "shell/gui/TfUpdMain.h"
-#include "ui/TfData.h"
+#include "shell/gui/WindowModule.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
 
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
+
+// Whether Qt might open a window: a display is named, or a platform is chosen by the environment or
+// the command line (offscreen, a framebuffer). Otherwise the window's libraries are not even loaded.
+bool fWindowMayOpen(int argc, char* argv[]) {
+    if (qel::fHasDisplay() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
+    return false;
+}
 
 // Tells why an interactive start shows nothing.
 void pNoDisplayReport() {
@@ -45,54 +52,25 @@ void pNoDisplayReport() {
     std::cerr << "). Okno programu sa nedá zobraziť; skryté spustenie s argumentom beží aj bez neho.\n";
 }
 
-// The single-instance rule for the program folder of this start; null when this start must end.
-std::unique_ptr<qel::TSingleInstance> fInstanceStart() {
-    std::string error;
-    const std::string runtimeFolder = qel::fRuntimeFolder(error);
-    if (runtimeFolder.empty()) {
-        std::cerr << "QEL-Aktualizácie: program sa nespustil, chýba súkromný priečinok pre jeho zámok: "
-                  << error << '\n';
-        return nullptr;
+// The window module's outcome, or nothing when the module beside the program cannot be loaded
+// (reported).
+std::optional<int> fWindowModuleRun(int argc, char* argv[], bool hiddenRun) {
+    const std::filesystem::path folder = std::filesystem::path(qel::fExecutablePath()).parent_path();
+    QLibrary module(QString::fromStdString((folder / qel::kWindowModuleName).string()));
+    const auto entry = reinterpret_cast<qel::TWindowEntry>(module.resolve(qel::kWindowEntryName));
+    if (!entry) {
+        std::cerr << "QEL-Aktualizácie: okno programu sa nepodarilo načítať: "
+                  << module.errorString().toStdString() << '\n';
+        return std::nullopt;
     }
-    const qel::TFolders folders = qel::fFoldersDetermine(qel::fExecutablePath(), std::getenv("QELUPD_HOME"));
-    auto instance = std::make_unique<qel::TSingleInstance>(QString::fromStdString(runtimeFolder),
-                                                           qel::fInstanceName(folders.programFolder));
-    if (instance->fStart() != qel::TSingleInstance::TOutcome::First) return nullptr;
-    return instance;
-}
-
-int fWindowRun(int argc, char* argv[], bool hiddenRun) {
-    qel::TQelApplication app(argc, argv);
-    // The application's own title. Not the display name: Qt would append that to every window and
-    // message-box caption, and those must read exactly "QEL-Aktualizácie", "Chyba", ...
-    QApplication::setApplicationName(QStringLiteral("QEL - Aktualizácie"));
-    qel::pProcessFormatsFix();
-    const std::unique_ptr<qel::TSingleInstance> instance = fInstanceStart();
-    if (!instance) return 0;
-
-    qel::TfData data;
-    std::unique_ptr<qel::TfUpdMain> window;
-    try {
-        window = std::make_unique<qel::TfUpdMain>(data, hiddenRun);
-    } catch (const std::exception& e) {
-        // Folders or settings could not be determined: say so where the user looks.
-        qel::fMessageDlgCenter(nullptr, std::string("POZOR ! Program sa nepodarilo spustiť!\r\r") + e.what(),
-                               qel::TMsgKind::Error, {qel::TMsgButton::Ok});
-        return 0;
-    }
-    QObject::connect(instance.get(), &qel::TSingleInstance::raiseRequested, window.get(), [&window] {
-        std::cerr << "QEL-Aktualizácie: ďalšie spustenie programu si vyžiadalo jeho okno\n";
-        window->pRaiseRequested();
-    });
-    window->show();
-    app.exec();
-    return 0;
+    // The module stays loaded: its Qt libraries keep state until the process ends.
+    return entry(argc, argv, hiddenRun ? 1 : 0);
 }
 
 int fHeadlessHiddenRun(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     qel::pProcessFormatsFix();
-    const std::unique_ptr<qel::TSingleInstance> instance = fInstanceStart();
+    const std::unique_ptr<qel::TSingleInstance> instance = qel::fInstanceStart();
     if (!instance) return 0;
     qel::TStderrMessages messages;
     qel::pHiddenRun(qel::fFoldersDetermine(qel::fExecutablePath(), std::getenv("QELUPD_HOME")), messages);
@@ -108,9 +86,13 @@ int main(int argc, char* argv[]) {
     // anything could parse on another thread.
     qel::pWindows1250Register();
     try {
-        // Qt ends the process when it cannot open the display it chose: try that first, so that a
-        // hidden run always does its job and the exit code stays 0.
-        if (qel::fDisplayOpens(argc, argv)) return fWindowRun(argc, argv, hiddenRun);
+        if (fWindowMayOpen(argc, argv)) {
+            const std::optional<int> outcome = fWindowModuleRun(argc, argv, hiddenRun);
+            if (outcome == qel::kWindowRan) return 0;
+            // A hidden run does its job without the window; an interactive start says why it shows
+            // nothing (the module said so itself when it could not be loaded).
+            if (!outcome && !hiddenRun) return 0;
+        }
         if (hiddenRun) return fHeadlessHiddenRun(argc, argv);
         pNoDisplayReport();
     } catch (const std::exception& e) {
