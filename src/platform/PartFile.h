@@ -1,6 +1,7 @@
 #pragma once
 // A download lands in dest + ".part" and becomes dest only once it is whole, so a broken transfer
 // never leaves a file that looks like the package.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ class TPartFile {
     std::string part_;
     int fd_ = -1;
     bool committed_ = false;
+    std::int64_t written_ = 0;
+    std::int64_t writebackFrom_ = 0; // bytes before this were handed to the disk already
 };
 
 } // namespace qel

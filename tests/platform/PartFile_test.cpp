@@ -1,0 +1,41 @@
+// A download's part file across the steps at which its pages are handed to the disk early.
+#include "platform/PartFile.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace qel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PartFileTest, ALargeDownloadInOddPiecesArrivesWhole) {
+    test::TTempDir dir;
+    const std::string dest = (dir.path() / "qel_akt.zip").string();
+    std::string expected;
+    {
+        TPartFile part(dest);
+        for (int piece = 0; piece < 20; ++piece) {
+            std::string bytes((1 << 20) + 7 * piece, '\0');
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<char>((i * 31 + piece) & 0xFF);
+            part.pWrite(bytes);
+            expected += bytes;
+        }
+        EXPECT_FALSE(fs::exists(dest)) << "not dest before the commit";
+        part.pCommit();
+    }
+    std::ifstream in(dest, std::ios::binary);
+    const std::string actual((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(actual == expected) << actual.size() << " bytes against " << expected.size();
+    EXPECT_FALSE(fs::exists(dest + ".part"));
+}
+
+} // namespace
+} // namespace qel
