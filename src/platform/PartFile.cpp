@@ -8,16 +8,6 @@
 
 namespace qel {
 
-namespace {
-
-#ifdef __linux__
-// A package is flushed to disk before it becomes dest. Handing its pages to the disk as they come
-// lets the disk work while the download goes on, so that flush waits only for the last few.
-constexpr std::int64_t kWritebackStep = 8 << 20;
-#endif
-
-} // namespace
-
 TPartFile::TPartFile(std::string dest) : dest_(std::move(dest)), part_(dest_ + ".part") {
     fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) throw std::runtime_error("Unable to write to " + part_);
@@ -41,19 +31,11 @@ void TPartFile::pWrite(std::string_view bytes) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n <= 0) pFail();
         bytes.remove_prefix(static_cast<std::size_t>(n));
-        written_ += n;
     }
-#ifdef __linux__
-    if (written_ - writebackFrom_ >= kWritebackStep) {
-        // Only a hint: the flush in pCommit is what counts, so a refusal changes nothing.
-        ::sync_file_range(fd_, writebackFrom_, written_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
-        writebackFrom_ = written_;
-    }
-#endif
 }
 
 void TPartFile::pCommit() {
-    if (fd_ < 0 || ::fsync(fd_) != 0) pFail();
+    if (fd_ < 0) pFail();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 || std::rename(part_.c_str(), dest_.c_str()) != 0) pFail();

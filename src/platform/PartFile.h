@@ -1,7 +1,10 @@
 #pragma once
 // A download lands in dest + ".part" and becomes dest only once it is whole, so a broken transfer
 // never leaves a file that looks like the package.
-#include <cstdint>
+//
+// The file is not flushed to disk before it becomes dest: the package lives only until this
+// installation has unpacked it (the work folder is emptied before every installation, so nothing
+// reads it after a crash), and unpacking checks every entry against its CRC.
 #include <string>
 #include <string_view>
 
@@ -19,8 +22,8 @@ class TPartFile {
 
     // Appends bytes; throws as the constructor does.
     void pWrite(std::string_view bytes);
-    // Flushes the part file to disk and renames it to dest, replacing an old dest; throws as the
-    // constructor does, and the part file is then removed.
+    // Closes the part file and renames it to dest, replacing an old dest; throws as the constructor
+    // does, and the part file is then removed.
     void pCommit();
 
     const std::string& fPartPath() const { return part_; }
@@ -31,8 +34,6 @@ class TPartFile {
     std::string part_;
     int fd_ = -1;
     bool committed_ = false;
-    std::int64_t written_ = 0;
-    std::int64_t writebackFrom_ = 0; // bytes before this were handed to the disk already
 };
 
 } // namespace qel

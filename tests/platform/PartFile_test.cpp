@@ -1,4 +1,4 @@
-// A download's part file across the steps at which its pages are handed to the disk early.
+// A download's part file: written in pieces, it becomes dest whole and only at the commit.
 #include "platform/PartFile.h"
 
 #include "support/TempDir.h"
