@@ -1,6 +1,7 @@
 #pragma once
 // The refresh cycle: closes the data module's tables, imports the catalogue, discovers the installed
-// versions, builds the update list, writes AktCount and reopens the tables.
+// versions, builds the update list, writes AktCount and reopens the tables for the window that
+// shows them.
 #include "common/Messages.h"
 #include "shell/Folders.h"
 #include "ui/TfData.h"

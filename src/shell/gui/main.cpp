@@ -24,10 +24,15 @@
 
 namespace {
 
-// Whether Qt might open a window: a display is named, or a platform is chosen by the environment or
-// the command line (offscreen, a framebuffer). Otherwise the window's libraries are not even loaded.
+// A display is named, or the environment chooses Qt's platform (offscreen, a framebuffer).
+bool fDisplayNamed() {
+    return qel::fHasDisplay() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// Whether Qt might open a window: as fDisplayNamed, or a platform chosen on the command line.
+// Otherwise the window's libraries are not even loaded.
 bool fWindowMayOpen(int argc, char* argv[]) {
-    if (qel::fHasDisplay() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+    if (fDisplayNamed()) return true;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
     return false;
@@ -35,7 +40,7 @@ bool fWindowMayOpen(int argc, char* argv[]) {
 
 // Tells why an interactive start shows nothing.
 void pNoDisplayReport() {
-    if (!qel::fHasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (!fDisplayNamed()) {
         std::cerr << "QEL-Aktualizácie: chýba grafické prostredie (nie je nastavené DISPLAY ani "
                      "WAYLAND_DISPLAY). Okno programu sa nedá zobraziť; skryté spustenie s argumentom "
                      "beží aj bez neho.\n";
