@@ -26,13 +26,32 @@ fi
 program="$build/qelupd"
 builder="$build/demo/qel_demo_suite"
 usage="$build/bench/qel_child_usage"
-for tool in "$program" "$builder" "$usage"; do
-  [ -x "$tool" ] || { echo "run-benchmarks: $tool is missing; build the targets qelupd, qel_demo_suite and qel_child_usage" >&2; exit 1; }
+mapTime="$build/bench/qel_window_map_time"
+bareWindow="$build/bench/qel_bare_window"
+for tool in "$program" "$builder" "$usage" "$mapTime" "$bareWindow"; do
+  [ -x "$tool" ] || { echo "run-benchmarks: $tool is missing; build the targets qelupd, qel_demo_suite, qel_child_usage, qel_window_map_time and qel_bare_window" >&2; exit 1; }
 done
 command -v xmllint >/dev/null || { echo "run-benchmarks: xmllint is not installed" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "run-benchmarks: Xvfb is not installed" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qelupd-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+
+# Process start to the mapped main window on the demo suite (no server: the start reads only local
+# files), against a bare Qt window of the same size, on a virtual display of its own.
+exec {displayFd}<> <(:)
+Xvfb -displayfd "$displayFd" -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
+xvfb=$!
+read -r -t 20 -u "$displayFd" displayNumber || { echo "run-benchmarks: Xvfb did not start" >&2; exit 1; }
+exec {displayFd}<&-
+mapHome=$("$builder" "$work/map-suite" "https://127.0.0.1:9/" "$work/map-suite/none.pem")
+echo "== start to the mapped window (target: QelUpd <= 1.1x the bare window)"
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$displayNumber" QELUPD_HOME="$mapHome" \
+  XDG_RUNTIME_DIR="$work" "$mapTime" "$((runs < 9 ? 9 : runs))" "$program" "$bareWindow"
+kill "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+xvfb=""
 
 # Headless: the hidden run makes no window and prints its messages.
 hidden() {

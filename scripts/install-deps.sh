@@ -17,6 +17,8 @@ packages=(
   zip unzip
   # windows under a virtual display, readable screenshots
   xvfb xauth x11-apps fonts-dejavu-core
+  # the start-to-window benchmark watches the X display itself
+  libxcb1-dev
 )
 
 missing=()

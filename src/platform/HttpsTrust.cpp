@@ -1,5 +1,7 @@
 #include "platform/HttpsTrust.h"
 
+#include "platform/LibraryOnDemand.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -25,15 +27,38 @@ bool fReadWhole(const std::string& path, std::string& content) {
     return !in.bad();
 }
 
+// OpenSSL's certificate reader, loaded with the HTTPS library that needs it anyway, not with the window.
+struct TPemReader {
+    TPemReader()
+        : newBuffer(crypto.fFunction<decltype(BIO_new_mem_buf)>("BIO_new_mem_buf")),
+          freeBuffer(crypto.fFunction<decltype(BIO_free)>("BIO_free")),
+          readCertificate(crypto.fFunction<decltype(PEM_read_bio_X509)>("PEM_read_bio_X509")),
+          freeCertificate(crypto.fFunction<decltype(X509_free)>("X509_free")),
+          clearErrors(crypto.fFunction<decltype(ERR_clear_error)>("ERR_clear_error")) {}
+
+    bool fComplete() const {
+        return newBuffer && freeBuffer && readCertificate && freeCertificate && clearErrors;
+    }
+
+    TLibraryOnDemand crypto{"libcrypto.so.3"};
+    decltype(BIO_new_mem_buf)* newBuffer;
+    decltype(BIO_free)* freeBuffer;
+    decltype(PEM_read_bio_X509)* readCertificate;
+    decltype(X509_free)* freeCertificate;
+    decltype(ERR_clear_error)* clearErrors;
+};
+
 bool fHoldsCertificate(const std::string& pem) {
-    const std::unique_ptr<BIO, decltype(&BIO_free)> bio(
-        BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
-    X509* certificate = bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr;
+    static TPemReader openssl;
+    if (!openssl.fComplete()) throw std::runtime_error("The TLS library (libcrypto.so.3) cannot be loaded");
+    const std::unique_ptr<BIO, decltype(openssl.freeBuffer)> bio(
+        openssl.newBuffer(pem.data(), static_cast<int>(pem.size())), openssl.freeBuffer);
+    X509* certificate = bio ? openssl.readCertificate(bio.get(), nullptr, nullptr, nullptr) : nullptr;
     const bool found = certificate != nullptr;
-    X509_free(certificate);
+    openssl.freeCertificate(certificate);
     // The parser leaves its complaints in this thread's queue, where the next TLS handshake would
     // find them and take them for its own.
-    ERR_clear_error();
+    openssl.clearErrors();
     return found;
 }
 

@@ -4,6 +4,7 @@
 #include "support/ProgramRun.h"
 #include "support/SuiteLayout.h"
 #include "support/TableFiles.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,16 @@ INSTANTIATE_TEST_SUITE_P(StaleVariables, UnreachableDisplayTest,
                                                                     "XDG_SESSION_TYPE=wayland"},
                                            std::vector<std::string>{"QT_QPA_PLATFORM=xcb", "DISPLAY=:77"},
                                            std::vector<std::string>{"QT_QPA_PLATFORM=no-such-platform"}));
+
+// A display that answers: the hidden run goes through the window module, which asks the X server
+// itself instead of a probing child, and still makes no visible window and says nothing.
+TEST_F(HiddenRunTest, HiddenRunWithALiveXDisplay) {
+    test::TVirtualDisplay display;
+    const TRunResult run = fRunProgram(suite, "hidden", {"DISPLAY=" + display.fName()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "");
+    EXPECT_EQ(suite.aktCount(), "3");
+}
 
 // The program copied without its window module: a run without a display never needs it; one that
 // may open a window says that the window cannot be loaded, and a hidden run still does its job.

@@ -1,11 +1,20 @@
 #include "platform/gui/DisplayProbe.h"
 
 #ifndef _WIN32
+#include "platform/DisplayConnect.h"
+#include "platform/QtPlatformChoice.h"
+
+#include <QByteArray>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QString>
+#include <QStringList>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,9 +52,7 @@ namespace {
     _exit(0);
 }
 
-} // namespace
-
-bool fDisplayOpens(int argc, char* argv[], std::chrono::milliseconds limit) {
+bool fQtStartsInChild(int argc, char* argv[], std::chrono::milliseconds limit) {
     const pid_t child = fork();
     if (child < 0) return false; // without a probe, a window could end the process
     if (child == 0) pProbeInChild(argc, argv);
@@ -62,6 +69,34 @@ bool fDisplayOpens(int argc, char* argv[], std::chrono::milliseconds limit) {
     // A display that does not answer within the limit is as good as none.
     kill(child, SIGKILL);
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return false;
+}
+
+// Qt's Wayland plugin is a package of its own: without it Qt passes over "wayland" to the next
+// platform, and so must we.
+bool fWaylandPluginPresent() {
+    QStringList folders = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    for (const QString& folder : folders)
+        if (!QDir(folder).entryList({QStringLiteral("*qwayland*")}, QDir::Files).isEmpty()) return true;
+    return false;
+}
+
+} // namespace
+
+bool fDisplayOpens(int argc, char* argv[], std::chrono::milliseconds limit) {
+    const std::vector<std::string> arguments(argv, argv + argc);
+    for (const std::string& platform : fQtPlatformCandidates(arguments, fPlatformEnvironment())) {
+        if (platform == "offscreen" || platform == "minimal") return true; // no display to reach
+        if (platform == "xcb") {
+            if (fXDisplayConnects()) return true;
+        } else if (platform.rfind("wayland", 0) == 0) {
+            if (fWaylandPluginPresent() && fWaylandDisplayConnects()) return true;
+        } else {
+            // Nothing to ask but Qt itself; the child goes through Qt's whole list.
+            return fQtStartsInChild(argc, argv, limit);
+        }
     }
     return false;
 }
