@@ -58,7 +58,10 @@ bool fUsableBody(TTransfer& t) {
     if (status < 200 || status > 299) return true;
     const std::string coding = fUnaskedContentEncoding(t.response.headerLines);
     if (coding.empty()) return true;
-    t.refusal = "The server sent the answer in the coding \"" + coding + "\", which was not asked for";
+    // The name goes into the user's message: a server's few hundred bytes of it would only bury it.
+    constexpr std::size_t kShown = 40;
+    t.refusal = "The server sent the answer in the coding \"" + coding.substr(0, kShown) +
+                (coding.size() > kShown ? "..." : "") + "\", which was not asked for";
     return false;
 }
 
