@@ -1,5 +1,6 @@
-// Response header lines of any shape through the size of one line and the walk over all of them:
-// no crash, a size only from a line that may carry one, and the walk agreeing with the lines.
+// Response header lines of any shape through the size of one line, the walk over all of them and
+// the coding they name: no crash, a size only from a line that may carry one, the walk agreeing
+// with the lines, a coding only from the lines.
 #include "platform/HttpStatus.h"
 
 #include <algorithm>
@@ -71,5 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const qel::TContentLengthError&) {
     }
     if (walked != expected) std::abort();
+
+    // A coding is only ever named by a line of the answer, and identity is none.
+    const std::string coding = qel::fUnaskedContentEncoding(lines);
+    if (!coding.empty() && (input.find(coding) == std::string_view::npos || coding == "identity"))
+        std::abort();
     return 0;
 }

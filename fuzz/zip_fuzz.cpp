@@ -1,6 +1,6 @@
 // Hostile update packages for the unpacking step: whatever the archive holds, nothing may be
-// written beside the work folder, no temporary file may stay, no symbolic link may appear, and a
-// failure must say why.
+// written beside the work folder, no temporary file may stay, no symbolic link may appear, no file
+// may pass the room the disk has, and a failure must say why.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,17 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fs::create_directory(work);
 
-    const qel::TZipExtractResult result = qel::fZipExtractAll(archive.string(), work.string());
+    // A small disk, so that an input that inflates far is refused instead of filling the real one.
+    qel::TUnpackLimits limits;
+    limits.margin = 0;
+    limits.freeSpace = [](const std::string&) { return std::uint64_t{64} << 20; };
+    const qel::TZipExtractResult result = qel::fZipExtractAll(archive.string(), work.string(), {}, limits);
     if (!result.ok && result.error.empty()) __builtin_trap();
 
     for (const auto& entry : fs::directory_iterator(fBase()))
         if (entry.path() != archive && entry.path() != work) __builtin_trap();
     // The unpacking names its temporary files after the process; entries cannot guess that.
     static const std::string temporary = ".qel-unpack-" + std::to_string(::getpid()) + "-";
+    std::uintmax_t written = 0;
     for (const auto& entry : fs::recursive_directory_iterator(work)) {
         if (entry.is_symlink()) __builtin_trap();
+        if (entry.is_regular_file()) written += entry.file_size();
         if (entry.path().filename().string().starts_with(temporary)) __builtin_trap();
     }
+    if (written > limits.freeSpace(work.string())) __builtin_trap();
     fs::remove_all(work);
     return 0;
 }

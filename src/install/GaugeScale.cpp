@@ -7,7 +7,8 @@ namespace qel {
 
 TGaugeScaled fGaugeScaled(std::int64_t current, std::int64_t maximum) {
     constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
-    maximum = std::max<std::int64_t>(maximum, 0);
+    // A range of 0 .. 0 is Qt's endless busy animation; an announced size of 0 is an empty answer.
+    if (maximum <= 0) return {0, 1};
     int shift = 0;
     while ((maximum >> shift) > kIntMax)
         ++shift;

@@ -9,13 +9,13 @@ namespace qel {
 
 TImportDecompResult fImportDecomp(const std::string& packageFile, const std::string& workFolder,
                                   const std::string& age, const std::string& ver,
-                                  const TUnpackProgress& progress) {
+                                  const TUnpackProgress& progress, const TUnpackLimits& limits) {
     std::error_code ec;
     if (!std::filesystem::is_directory(workFolder, ec)) {
         std::filesystem::create_directories(workFolder, ec);
         if (ec) return {TImportDecompCode::WorkFolderNotCreated, ec.message(), {}};
     }
-    const TZipExtractResult extracted = fZipExtractAll(packageFile, workFolder, progress);
+    const TZipExtractResult extracted = fZipExtractAll(packageFile, workFolder, progress, limits);
     if (!extracted.ok) return {TImportDecompCode::ArchiveFailed, extracted.error, {}};
     std::string setExe = fSetupFind(workFolder, age, ver);
     if (setExe.empty()) return {TImportDecompCode::SetupNotFound, {}, {}};

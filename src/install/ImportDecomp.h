@@ -22,10 +22,10 @@ struct TImportDecompResult {
 };
 
 // Creates workFolder with its missing parents when it does not exist, unpacks packageFile into it
-// and looks for the setup program of agenda age, version ver (fSetupFind). Runs on any thread;
-// progress is called from it.
+// within limits and looks for the setup program of agenda age, version ver (fSetupFind). Runs on
+// any thread; progress is called from it.
 TImportDecompResult fImportDecomp(const std::string& packageFile, const std::string& workFolder,
                                   const std::string& age, const std::string& ver,
-                                  const TUnpackProgress& progress = {});
+                                  const TUnpackProgress& progress = {}, const TUnpackLimits& limits = {});
 
 } // namespace qel

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -44,7 +46,8 @@ struct TPlannedEntry {
     std::string name;   // decoded, for messages
     std::string target; // full path below the folder
     bool folder;
-    int mode; // permission bits from the archive, -1 when it has none
+    mode_t mode;            // creation mode of the file, narrowed by the umask when created
+    std::uint64_t declared; // uncompressed size the central directory declares
 };
 
 TArchive fOpenArchive(const std::string& archive) {
@@ -79,14 +82,60 @@ std::string fEntryName(zip_t* za, zip_uint64_t index, TCp852Decoder& cp852) {
     return cp852.fToUtf8(name);
 }
 
-std::vector<TPlannedEntry> fPlan(zip_t* za, const std::string& folder) {
+std::uint64_t fDeclaredSize(zip_t* za, zip_uint64_t index) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, index, 0, &st) != 0) throw TUnpackError(zip_strerror(za));
+    // libzip always knows the size of an entry read from an archive file.
+    return (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+}
+
+std::uint64_t fSaturatingSum(std::uint64_t a, std::uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+std::string fMegabytes(std::uint64_t bytes) {
+    return std::to_string(bytes / (1024 * 1024)) + " MB";
+}
+
+std::uint64_t fSystemFreeSpace(const std::string& folder) {
+    std::error_code ec;
+    const fs::space_info space = fs::space(folder, ec);
+    if (ec) throw std::runtime_error(ec.message());
+    return space.available;
+}
+
+// Everything the entries declare must fit before the first byte is written: a package that would
+// fill the disk is refused whole instead of failing half-written.
+void pCheckRoom(std::uint64_t declared, const std::string& folder, const TUnpackLimits& limits) {
+    if (declared > limits.cap)
+        throw TUnpackError("Archív je príliš veľký: rozbalený by mal " + fMegabytes(declared) +
+                           ", najviac sa pripúšťa " + fMegabytes(limits.cap) + ".");
+    std::uint64_t free = 0;
+    try {
+        free = limits.freeSpace ? limits.freeSpace(folder) : fSystemFreeSpace(folder);
+    } catch (const std::exception& e) {
+        throw TUnpackError("Nepodarilo sa zistiť voľné miesto na disku pre " + folder + ": " + e.what());
+    }
+    if (fSaturatingSum(declared, limits.margin) > free)
+        throw TUnpackError("Na disku nie je dosť miesta: rozbalený archív potrebuje " + fMegabytes(declared) +
+                           " a rezervu " + fMegabytes(limits.margin) + ", voľných je " + fMegabytes(free) +
+                           ".");
+}
+
+std::vector<TPlannedEntry> fPlan(zip_t* za, const std::string& folder, const TUnpackLimits& limits) {
     TCp852Decoder cp852;
+    TCaseInsensitivePlaces places;
     const zip_int64_t count = zip_get_num_entries(za, 0);
     std::vector<TPlannedEntry> plan;
     plan.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
+    std::uint64_t declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
-        TPlannedEntry entry{index, fEntryName(za, index, cp852), {}, false, -1};
+        TPlannedEntry entry{index, fEntryName(za, index, cp852), {}, false, 0644, 0};
+        if (fHasControlCharacter(entry.name))
+            throw TUnpackError("Corrupted archive: the entry \"" + fControlsShown(entry.name) +
+                               "\" has a control character in its name");
 
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
@@ -103,10 +152,16 @@ std::vector<TPlannedEntry> fPlan(zip_t* za, const std::string& folder) {
         entry.folder = path->folder || S_ISDIR(unixMode);
         if (path->relative.empty() && !entry.folder)
             throw TUnpackError("Corrupted archive: the entry \"" + entry.name + "\" names no file");
-        entry.target = path->relative.empty() ? folder : folder + "/" + path->relative;
-        if (unixMode != 0) entry.mode = static_cast<int>(unixMode & 0777);
+        const std::string place = places.fPlace(path->relative);
+        entry.target = place.empty() ? folder : folder + "/" + place;
+        if (unixMode != 0) entry.mode = unixMode & 0755;
+        if (!entry.folder) {
+            entry.declared = fDeclaredSize(za, index);
+            declared = fSaturatingSum(declared, entry.declared);
+        }
         plan.push_back(std::move(entry));
     }
+    pCheckRoom(declared, folder, limits);
     return plan;
 }
 
@@ -124,11 +179,12 @@ std::string fSystemError(const std::string& what, const std::string& path) {
 // A new file beside the entry's place, created by this unpacking (never one found there).
 class TTemporaryFile {
   public:
-    explicit TTemporaryFile(const std::string& target) {
+    // mode is narrowed by the umask as the file is created.
+    TTemporaryFile(const std::string& target, mode_t mode) {
         const std::string base = fs::path(target).parent_path().string() + "/.qel-unpack-";
         for (unsigned attempt = 0; fd_ < 0; ++attempt) {
             path_ = base + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd_ < 0 && (errno != EEXIST || attempt > 1000))
                 throw TUnpackError(fSystemError("Unable to create a file in", base));
         }
@@ -150,9 +206,7 @@ class TTemporaryFile {
         }
     }
 
-    void pCommit(int mode, const std::string& target) {
-        if (mode >= 0 && ::fchmod(fd_, static_cast<mode_t>(mode)) != 0)
-            throw TUnpackError(fSystemError("Unable to set the permissions of", target));
+    void pCommit(const std::string& target) {
         const int closed = ::close(fd_);
         fd_ = -1;
         if (closed != 0) throw TUnpackError(fSystemError("Unable to write", target));
@@ -171,25 +225,38 @@ void pExtractFile(zip_t* za, const TPlannedEntry& entry, std::vector<char>& buff
     TEntryReader reader(zip_fopen_index(za, entry.index, 0));
     if (!reader) throw TUnpackError(std::string(zip_strerror(za)) + " (" + entry.name + ")");
 
-    TTemporaryFile file(entry.target);
+    TTemporaryFile file(entry.target, entry.mode);
+    std::uint64_t left = entry.declared;
     for (;;) {
-        const zip_int64_t got = zip_fread(reader.get(), buffer.data(), buffer.size());
+        // One byte past the declared size is enough to tell an entry that holds more: an inflated
+        // stream is not trusted to end where its header says.
+        const std::uint64_t wanted = std::min<std::uint64_t>(buffer.size(), left + 1);
+        const zip_int64_t got = zip_fread(reader.get(), buffer.data(), wanted);
         if (got < 0)
             throw TUnpackError(std::string(zip_file_strerror(reader.get())) + " (" + entry.name + ")");
         if (got == 0) break;
+        if (static_cast<std::uint64_t>(got) > left)
+            throw TUnpackError("Corrupted archive: the entry \"" + entry.name + "\" holds more than the " +
+                               std::to_string(entry.declared) + " bytes it declares");
+        left -= static_cast<std::uint64_t>(got);
         file.pWrite(buffer.data(), static_cast<std::size_t>(got), entry.target);
     }
+    // libzip 1.7 compares neither end with the declared size, only the CRC, which a short entry
+    // can match.
+    if (left != 0)
+        throw TUnpackError("Corrupted archive: the entry \"" + entry.name + "\" holds fewer than the " +
+                           std::to_string(entry.declared) + " bytes it declares");
     // Reaching the end made libzip compare the CRC; only now is the content known to be whole.
-    file.pCommit(entry.mode, entry.target);
+    file.pCommit(entry.target);
 }
 
 } // namespace
 
 TZipExtractResult fZipExtractAll(const std::string& archive, const std::string& folder,
-                                 const TUnpackProgress& progress) {
+                                 const TUnpackProgress& progress, const TUnpackLimits& limits) {
     try {
         const TArchive za = fOpenArchive(archive);
-        const std::vector<TPlannedEntry> plan = fPlan(za.get(), folder);
+        const std::vector<TPlannedEntry> plan = fPlan(za.get(), folder, limits);
         if (progress) progress(0, plan.size());
         std::vector<char> buffer(256 * 1024);
         std::uint64_t done = 0;

@@ -1,5 +1,7 @@
 #include "platform/HttpStatus.h"
 
+#include "common/CaseFold.h"
+
 #include <charconv>
 #include <cstddef>
 
@@ -47,6 +49,18 @@ std::int64_t fContentLength(std::string_view line) {
     // Exactly two pieces: one colon and no other.
     if (line.find(':', colon + 1) != std::string_view::npos) return -1;
     return fDecimal(fWithoutBlanks(line.substr(colon + 1)));
+}
+
+std::string fUnaskedContentEncoding(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        if (!fSameIgnoringCase(fWithoutBlanks(std::string_view(line).substr(0, colon)), "Content-Encoding"))
+            continue;
+        const std::string_view coding = fWithoutBlanks(std::string_view(line).substr(colon + 1));
+        if (!coding.empty() && !fSameIgnoringCase(coding, "identity")) return std::string(coding);
+    }
+    return {};
 }
 
 std::int64_t fContentLengthOfHeaders(const std::vector<std::string>& lines) {

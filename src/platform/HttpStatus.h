@@ -25,6 +25,11 @@ class TContentLengthError : public std::runtime_error {
 // Throws TContentLengthError when that piece is not such an integer.
 std::int64_t fContentLength(std::string_view line);
 
+// The coding a response's header lines name in "Content-Encoding" (name in any letter case) when
+// it is not identity: the body is then not the bytes of the file, and no request of ours asks for
+// a coding. Empty when the body is sent as it is.
+std::string fUnaskedContentEncoding(const std::vector<std::string>& lines);
+
 // The first size announced by the header lines, walked first to last; -1 when none announces one.
 // Throws TContentLengthError as fContentLength does.
 std::int64_t fContentLengthOfHeaders(const std::vector<std::string>& lines);

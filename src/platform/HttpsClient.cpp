@@ -1,5 +1,6 @@
 #include "platform/HttpsClient.h"
 
+#include "platform/HttpStatus.h"
 #include "platform/PartFile.h"
 #include "platform/UrlPath.h"
 
@@ -37,9 +38,10 @@ struct TTransfer {
     CURL* easy = nullptr;
     THttpsResponse response;
     std::optional<TPartFile> part;
-    std::int64_t responseHeaderBytes = 0;
+    // Header bytes of every response of this request: interim 1xx answers and redirects count.
+    std::int64_t headerBytes = 0;
     bool headersEnded = false; // the blank line after the last response's headers arrived
-    std::string capError;      // a cap of this client was exceeded
+    std::string refusal;       // a cap was exceeded or the answer cannot be used
     std::exception_ptr thrown; // from a callback of the caller or from the part file
 };
 
@@ -49,6 +51,20 @@ long fStatusSoFar(CURL* easy) {
     return code;
 }
 
+// A 2xx body in a coding nobody asked for is not the file or page it stands for: saving or parsing
+// it would only fail later with a misleading message.
+bool fUsableBody(TTransfer& t) {
+    const long status = fStatusSoFar(t.easy);
+    if (status < 200 || status > 299) return true;
+    const std::string coding = fUnaskedContentEncoding(t.response.headerLines);
+    if (coding.empty()) return true;
+    // The name goes into the user's message: a server's few hundred bytes of it would only bury it.
+    constexpr std::size_t kShown = 40;
+    t.refusal = "The server sent the answer in the coding \"" + coding.substr(0, kShown) +
+                (coding.size() > kShown ? "..." : "") + "\", which was not asked for";
+    return false;
+}
+
 // libcurl is C: nothing may be thrown through it, so an exception is kept and the transfer ended
 // by returning a count other than the one received.
 std::size_t fOnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -56,14 +72,15 @@ std::size_t fOnHeader(char* data, std::size_t size, std::size_t count, void* use
     const std::size_t bytes = size * count;
     try {
         std::string_view line(data, bytes);
-        if (line.starts_with("HTTP/")) { // the next response of a redirect chain (or after a 100)
+        // Only the line after a blank one starts a new response (after a 1xx or a redirect); a
+        // header line that merely begins like a status line does not.
+        if (t.headersEnded) {
             t.response.headerLines.clear();
-            t.responseHeaderBytes = 0;
             t.headersEnded = false;
         }
-        t.responseHeaderBytes += static_cast<std::int64_t>(bytes);
-        if (t.responseHeaderBytes > t.request.headerCap) {
-            t.capError =
+        t.headerBytes += static_cast<std::int64_t>(bytes);
+        if (t.headerBytes > t.request.headerCap) {
+            t.refusal =
                 "The server sent more than " + std::to_string(t.request.headerCap) + " bytes of headers";
             return 0;
         }
@@ -72,6 +89,7 @@ std::size_t fOnHeader(char* data, std::size_t size, std::size_t count, void* use
         t.response.bytesRead += static_cast<std::int64_t>(bytes);
         if (line.empty()) {
             t.headersEnded = true;
+            if (!fUsableBody(t)) return 0;
         } else {
             t.response.headerLines.emplace_back(line);
             if (t.request.onHeaderLine) t.request.onHeaderLine(line);
@@ -98,7 +116,7 @@ std::size_t fOnBody(char* data, std::size_t size, std::size_t count, void* user)
                 t.part->pWrite(block);
         } else {
             if (t.response.bodyBytes > t.request.memoryCap) {
-                t.capError = "The answer is larger than " + std::to_string(t.request.memoryCap) + " bytes";
+                t.refusal = "The answer is larger than " + std::to_string(t.request.memoryCap) + " bytes";
                 return 0;
             }
             t.response.body.append(block);
@@ -110,6 +128,43 @@ std::size_t fOnBody(char* data, std::size_t size, std::size_t count, void* user)
         t.thrown = std::current_exception();
         return 0;
     }
+}
+
+// A refused setting would silently drop a rule (https only, verification, a limit) on a libcurl
+// that lacks it, so every refusal ends the request before it starts.
+template <typename T> void pSetOption(CURL* easy, CURLoption option, const char* name, T value) {
+    const CURLcode code = curl_easy_setopt(easy, option, value);
+    if (code != CURLE_OK)
+        throw std::runtime_error(std::string("The HTTPS library refused the setting ") + name + ": " +
+                                 curl_easy_strerror(code));
+}
+#define QEL_CURL_SET(easy, option, value) pSetOption(easy, option, #option, value)
+
+// libcurl 7.88 refuses a status line with a code below 100 before it hands the line or its code
+// to anyone: the server did answer, so this is not the 500 of an answer that never came, but its
+// code is lost. A libcurl that passes the line on lets the code be read from it.
+constexpr const char* kCodeBelow100 = "Unsupported response code in HTTP response";
+
+int fCodeOfStatusLine(const std::vector<std::string>& lines) {
+    if (lines.empty()) return 0;
+    const std::string& line = lines.front();
+    const std::size_t blank = line.find(' ');
+    if (!line.starts_with("HTTP/") || blank == std::string::npos) return 0;
+    int code = 0;
+    for (std::size_t i = blank + 1; i < line.size() && i < blank + 4; ++i) {
+        if (line[i] < '0' || line[i] > '9') return 0;
+        code = code * 10 + (line[i] - '0');
+    }
+    return code;
+}
+
+// The status of the answer by the rule of the callers: 500 only when no answer came at all.
+int fStatusOfAnswer(const TTransfer& t, const std::optional<int>& result, const char* errorText) {
+    const long status = fStatusSoFar(t.easy);
+    if (status != 0) return static_cast<int>(status);
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && std::string_view(errorText) == kCodeBelow100)
+        return t.headersEnded ? 0 : fCodeOfStatusLine(t.response.headerLines);
+    return 500;
 }
 
 template <typename T, auto Free> using TOwned = std::unique_ptr<T, decltype([](T* p) { Free(p); })>;
@@ -145,67 +200,65 @@ THttpsResponse THttpsClient::fSend(const THttpsRequest& request) {
     if (!easy || !multi) throw std::runtime_error("The HTTPS library cannot start a request");
     t.easy = easy.get();
 
+    CURL* e = easy.get();
     if (!trust_.caFile.empty()) {
-        const std::string system =
-            trust_.systemBundle.empty() ? fSystemBundle(easy.get()) : trust_.systemBundle;
+        const std::string system = trust_.systemBundle.empty() ? fSystemBundle(e) : trust_.systemBundle;
         const std::string authorities = fTrustedAuthorities(system, trust_.caFile);
         curl_blob blob{const_cast<char*>(authorities.data()), authorities.size(), CURL_BLOB_COPY};
-        curl_easy_setopt(easy.get(), CURLOPT_CAINFO_BLOB, &blob);
+        QEL_CURL_SET(e, CURLOPT_CAINFO_BLOB, &blob);
     } else if (!trust_.systemBundle.empty()) {
-        curl_easy_setopt(easy.get(), CURLOPT_CAINFO, trust_.systemBundle.c_str());
+        QEL_CURL_SET(e, CURLOPT_CAINFO, trust_.systemBundle.c_str());
     }
-    if (!trust_.systemBundle.empty()) curl_easy_setopt(easy.get(), CURLOPT_CAPATH, nullptr);
+    if (!trust_.systemBundle.empty()) QEL_CURL_SET(e, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     if (!request.dest.empty()) t.part.emplace(request.dest);
 
     const std::string url = fUrlPathEncoded(request.url);
     char errorText[CURL_ERROR_SIZE] = {};
-    CURL* e = easy.get();
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    QEL_CURL_SET(e, CURLOPT_URL, url.c_str());
+    QEL_CURL_SET(e, CURLOPT_ERRORBUFFER, static_cast<char*>(errorText));
+    QEL_CURL_SET(e, CURLOPT_NOSIGNAL, 1L);
+    QEL_CURL_SET(e, CURLOPT_PROTOCOLS_STR, "https");
+    QEL_CURL_SET(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     // libcurl would offer HTTP/2, whose header names arrive in lower case.
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    QEL_CURL_SET(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    QEL_CURL_SET(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    QEL_CURL_SET(e, CURLOPT_SSL_VERIFYHOST, 2L);
     const bool follow = request.redirects == THttpsRedirects::UpToFive;
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, follow ? 5L : 0L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connect.count()));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, request.limits.lowSpeedBytes);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.lowSpeedTime.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.limits.total.count()));
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &fOnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &fOnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    QEL_CURL_SET(e, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+    QEL_CURL_SET(e, CURLOPT_MAXREDIRS, follow ? 5L : 0L);
+    QEL_CURL_SET(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connect.count()));
+    QEL_CURL_SET(e, CURLOPT_LOW_SPEED_LIMIT, request.limits.lowSpeedBytes);
+    QEL_CURL_SET(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.lowSpeedTime.count()));
+    QEL_CURL_SET(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.limits.total.count()));
+    QEL_CURL_SET(e, CURLOPT_HEADERFUNCTION, &fOnHeader);
+    QEL_CURL_SET(e, CURLOPT_HEADERDATA, static_cast<void*>(&t));
+    QEL_CURL_SET(e, CURLOPT_WRITEFUNCTION, &fOnBody);
+    QEL_CURL_SET(e, CURLOPT_WRITEDATA, static_cast<void*>(&t));
 
     TOwned<curl_slist, curl_slist_free_all> headers;
     if (request.method == THttpsMethod::Post) {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
+        QEL_CURL_SET(e, CURLOPT_POST, 1L);
+        QEL_CURL_SET(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        QEL_CURL_SET(e, CURLOPT_POSTFIELDS, request.body.data());
         // No "Expect: 100-continue": the body is small and the wait for the go-ahead only slows it.
         curl_slist* list = curl_slist_append(nullptr, "Expect:");
         if (list && !request.contentType.empty())
             list = curl_slist_append(list, ("Content-Type: " + request.contentType).c_str());
         if (!list) throw std::runtime_error("Out of memory while preparing a request");
         headers.reset(list);
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+        QEL_CURL_SET(e, CURLOPT_HTTPHEADER, headers.get());
     }
 
     const std::optional<int> result = fRun(multi.get(), e);
-    const long status = fStatusSoFar(e);
-    t.response.status = status == 0 ? 500 : static_cast<int>(status);
+    t.response.status = fStatusOfAnswer(t, result, errorText);
     if (t.thrown) std::rethrow_exception(t.thrown);
     if (!result) {
         t.response.cancelled = true;
         t.response.error = kCancelled;
     } else if (*result != CURLE_OK) {
-        t.response.error = !t.capError.empty() ? t.capError
-                           : *errorText        ? errorText
-                                               : curl_easy_strerror(static_cast<CURLcode>(*result));
+        t.response.error = !t.refusal.empty() ? t.refusal
+                           : *errorText       ? errorText
+                                              : curl_easy_strerror(static_cast<CURLcode>(*result));
     } else if (!t.headersEnded) {
         // libcurl takes a connection closed inside the headers for an answer without a body.
         t.response.error = "The answer broke off in its headers";

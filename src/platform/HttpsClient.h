@@ -17,13 +17,14 @@
 namespace qel {
 
 // How long a request may take. A dead server is cut off by the connect time-out (TCP and TLS
-// handshake) or by the low-speed limit; the total limit bounds a request that must not hold its
-// caller long.
+// handshake), a silent or trickling one by the low-speed limit; the total limit bounds a request
+// that must not hold its caller long.
 struct THttpsLimits {
     std::chrono::milliseconds connect{15000};
-    // A transfer slower than lowSpeedBytes per second for lowSpeedTime is cut off.
-    long lowSpeedBytes = 1;
-    std::chrono::seconds lowSpeedTime{30};
+    // A transfer slower than lowSpeedBytes per second for lowSpeedTime is cut off: a server that
+    // sends a byte now and then would otherwise hold a download open for ever.
+    long lowSpeedBytes = 1024;
+    std::chrono::seconds lowSpeedTime{60};
     // Zero: no total limit.
     std::chrono::milliseconds total{0};
 };
@@ -49,7 +50,8 @@ struct THttpsRequest {
     // when the whole response arrived; nothing is left otherwise. Empty: the body is kept in memory.
     std::string dest;
     std::int64_t memoryCap = 16 << 20;
-    // Header bytes one response may send.
+    // Header bytes all responses of the request may send together, interim 1xx answers and
+    // redirects included.
     std::int64_t headerCap = 64 << 10;
     THttpsLimits limits;
     // Every header line as it arrived, without its line end, the status line included; every
@@ -61,9 +63,11 @@ struct THttpsRequest {
 
 struct THttpsResponse {
     // The last status code received; 500 when no response arrived at all (no connection, refused,
-    // failed TLS handshake or verification, time-out before the status line).
+    // failed TLS handshake or verification, time-out before the status line). A status line with a
+    // code below 100 gives that code where libcurl passes the line on, 0 where it does not.
     int status = 500;
-    // The whole response arrived: status line, headers and the whole body.
+    // The whole response arrived: status line, headers and the whole body. Never for a 2xx answer
+    // in a Content-Encoding other than identity, which no request asks for.
     bool complete = false;
     bool cancelled = false;
     // Why the response is not complete; empty when it is.
@@ -83,8 +87,10 @@ class THttpsClient {
     THttpsClient& operator=(const THttpsClient&) = delete;
 
     // Sends one request and waits for its end. What went wrong on the network is in the response.
-    // Throws std::runtime_error when the CaFile cannot be used or dest cannot be written, and
-    // passes on what a callback throws; the request is then ended and no part file is left.
+    // Throws std::runtime_error when the CaFile cannot be used, when libcurl refuses a setting of
+    // the request (an older libcurl without https-only protocols, say), or when dest cannot be
+    // written, and passes on what a callback throws; the request is then ended and no part file is
+    // left.
     THttpsResponse fSend(const THttpsRequest& request);
 
     // From any thread: ends the running request at once, and every later one before it starts.

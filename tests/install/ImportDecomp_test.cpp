@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -114,6 +115,37 @@ TEST(ImportDecomp, AnArchiveErrorCarriesItsText) {
                                                      (dir.path() / "work").string(), "Rob", "14016");
     EXPECT_EQ(result.code, TImportDecompCode::ArchiveFailed);
     EXPECT_EQ(result.text, "CRC error (setup.exe)");
+}
+
+TEST(ImportDecomp, OfTwoSetupsThatDifferInLetterCaseTheLaterOneRuns) {
+    test::TTempDir dir;
+    const std::string package =
+        dir.write("qel_akt.zip", test::fZipArchive({test::fZipFile("setup.exe", "first", 0755),
+                                                    test::fZipFile("SETUP.EXE", "later", 0755)}));
+    const std::string work = (dir.path() / "work").string();
+
+    const TImportDecompResult result = fImportDecomp(package, work, "Rob", "14016");
+
+    EXPECT_EQ(result.code, TImportDecompCode::SetupFound) << result.text;
+    EXPECT_EQ(result.setExe, work + "/setup.exe");
+    EXPECT_EQ(dir.read("work/setup.exe"), "later");
+    EXPECT_FALSE(dir.exists("work/SETUP.EXE"));
+}
+
+TEST(ImportDecomp, ABombIsAnArchiveErrorBeforeAnythingIsWritten) {
+    test::TTempDir dir;
+    const std::string package =
+        test::fDeflatedZipArchive((dir.path() / "qel_akt.zip").string(),
+                                  {{"setup.exe", "MZ"}, {"data.bin", std::string(64 << 20, '\0')}});
+    const std::string work = (dir.path() / "work").string();
+    TUnpackLimits limits;
+    limits.freeSpace = [](const std::string&) { return std::uint64_t{32} << 20; };
+
+    const TImportDecompResult result = fImportDecomp(package, work, "Rob", "14016", {}, limits);
+
+    EXPECT_EQ(result.code, TImportDecompCode::ArchiveFailed);
+    EXPECT_NE(result.text.find("Na disku nie je dosť miesta"), std::string::npos) << result.text;
+    EXPECT_TRUE(fs::is_empty(work));
 }
 
 } // namespace

@@ -67,6 +67,16 @@ TUrlMaker fServed(
     };
 }
 
+// Chunks of a chunked body, one every interval, for ever.
+TUrlMaker fDribbled(std::string chunk, std::chrono::milliseconds interval) {
+    return [=](TKeep& keep) {
+        auto server = std::make_shared<test::THttpsTestServer>(fLocalhostIdentity());
+        server->pServeDribble("/rob/qel_akt.zip", chunk, interval);
+        keep.push_back(server);
+        return server->fUrl("/rob/qel_akt.zip");
+    };
+}
+
 std::string fClosedPort(TKeep&) {
     int port = 0;
     ::close(test::fListenLocal(port));
@@ -82,6 +92,8 @@ struct TDownloadCase {
     std::string EcHint; // for the critical error: the start of the hint
     std::optional<std::string> file;
     int gaugeMaximum; // -1: the gauge does not move
+    // Where the gauge ends when the answer is not broken off: its maximum unless given.
+    std::optional<int> gaugeEnd = std::nullopt;
 };
 
 void PrintTo(const TDownloadCase& c, std::ostream* os) {
@@ -160,7 +172,7 @@ TEST_P(ImportCase, ShowsTheOutcomeAndLeavesOnlyAWholePackage) {
         // The header bytes count too, so the count passes the size of a whole answer; the gauge
         // stays at its end.
         if (c.EcText != kCritical) {
-            EXPECT_EQ(fGaugeMoves().back().first, c.gaugeMaximum);
+            EXPECT_EQ(fGaugeMoves().back().first, c.gaugeEnd.value_or(c.gaugeMaximum));
         }
     }
 }
@@ -186,9 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
             "SizeThatIsNotANumber",
             fRaw("HTTP/1.1 200 OK\r\nX-Content-Length: 7 bytes\r\nContent-Length: 7\r\n\r\npackage"), true,
             false, kCritical, kCritHint + "The size \"7 bytes\"", std::nullopt, -1},
+        // A size of 0 is a gauge at 0 %, not Qt's endless busy animation of a range 0 .. 0.
         TDownloadCase{"Redirect",
                       fRaw("HTTP/1.1 302 Found\r\nLocation: /new.zip\r\nContent-Length: 0\r\n\r\n"), true,
-                      false, "Súbor nenájdený (302)!", "302", std::nullopt, 0},
+                      false, "Súbor nenájdený (302)!", "302", std::nullopt, 1, 0},
         TDownloadCase{"NotFound", fServed(404, "<html>missing</html>"), true, false,
                       "Stiahnutie neúspešné (404)!", "404", std::nullopt, 20},
         TDownloadCase{"Unavailable", fServed(503, "busy"), true, false, "Server nenájdený (503)!", "503",
@@ -205,8 +218,30 @@ INSTANTIATE_TEST_SUITE_P(
         TDownloadCase{"CutAfterTheStatusLine", fRaw("HTTP/1.1 200 OK\r\n"), true, false, kCritical, kCritHint,
                       std::nullopt, -1},
         TDownloadCase{"BodyShorterThanItsSize", fRaw("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npart"),
-                      true, false, kCritical, kCritHint, std::nullopt, 1000}),
+                      true, false, kCritical, kCritHint, std::nullopt, 1000},
+        TDownloadCase{"GzipNobodyAskedFor",
+                      fRaw("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 7\r\n\r\n\x1F\x8B"
+                           "coded"),
+                      true, false, kCritical, kCritHint + "The server sent the answer in the coding \"gzip\"",
+                      std::nullopt, 7},
+        TDownloadCase{"Trickle", fDribbled("x", 100ms), true, false, kCritical,
+                      kCritHint + "Operation too slow", std::nullopt, -1}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ImportTest, AStatusBelow100IsAnUnknownErrorNotAMissingServer) {
+    internet.connected = true;
+    TRawTlsServer server(fLocalhostIdentity(), [](TRawConnection& c) {
+        c.pSend("HTTP/1.1 099 Odd\r\nContent-Length: 2\r\n\r\nok");
+    });
+    TImport import = fImport();
+
+    EXPECT_FALSE(import.fImport(server.fUrl("/rob/qel_akt.zip"), dest));
+
+    EXPECT_TRUE(import.fEcText().starts_with("Neznáma chyba (")) << import.fEcText();
+    EXPECT_EQ(import.fEcText(), "Neznáma chyba (" + import.fEcHint() + ")!");
+    EXPECT_EQ(Nav, "xe22");
+    EXPECT_TRUE(fNothingLeft());
+}
 
 TEST_F(ImportTest, OfflineEndsSilently) {
     test::THttpsTestServer server(fLocalhostIdentity());
@@ -327,7 +362,9 @@ TEST(GaugeScale, FitsEveryCountIntoTheGaugesRange) {
         {50, 100, 50, 100},
         {130, 100, 100, 100}, // header bytes past the size
         {-5, 100, 0, 100},
-        {5, -7, 0, 0},
+        {5, -7, 0, 1},
+        {0, 0, 0, 1},   // an empty answer: 0 %, never a range of 0 .. 0
+        {300, 0, 0, 1}, // its header bytes do not fill the gauge
         {2147483647, 2147483647, 2147483647, 2147483647},
         {3000000000LL, 6000000000LL, 750000000, 1500000000}, // a 6 GB package, halved twice
         {6000000000LL, 6000000000LL, 1500000000, 1500000000},

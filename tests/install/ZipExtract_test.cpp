@@ -7,8 +7,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +55,12 @@ struct THostileCase {
     const char* errorPart;
 };
 
+TZipEntrySpec fUtf8Flagged(std::string name) {
+    TZipEntrySpec entry = fZipFile(std::move(name), "x");
+    entry.utf8Flag = true;
+    return entry;
+}
+
 void PrintTo(const THostileCase& c, std::ostream* os) {
     *os << c.name;
 }
@@ -79,15 +88,24 @@ TEST_P(ZipExtractHostileTest, RefusesTheArchiveAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, ZipExtractHostileTest,
-    ::testing::Values(THostileCase{"ClimbingName", {fZipFile("../evil", "x")}, "leads outside"},
-                      THostileCase{"ClimbingAfterAFolder", {fZipFile("a/../../evil", "x")}, "leads outside"},
-                      THostileCase{"ClimbingWithBackslashes", {fZipFile("..\\evil", "x")}, "leads outside"},
-                      THostileCase{"AbsoluteName", {fZipFile("/abs", "x")}, "leads outside"},
-                      THostileCase{"DriveLetter", {fZipFile("C:\\evil", "x")}, "leads outside"},
-                      THostileCase{"SymbolicLink", {fZipSymlink("link", "..")}, "symbolic link"},
-                      THostileCase{"WriteThroughALink",
-                                   {fZipSymlink("link", ".."), fZipFile("link/evil", "x")},
-                                   "symbolic link"}),
+    ::testing::Values(
+        THostileCase{"ClimbingName", {fZipFile("../evil", "x")}, "leads outside"},
+        THostileCase{"ClimbingAfterAFolder", {fZipFile("a/../../evil", "x")}, "leads outside"},
+        THostileCase{"ClimbingWithBackslashes", {fZipFile("..\\evil", "x")}, "leads outside"},
+        THostileCase{"AbsoluteName", {fZipFile("/abs", "x")}, "leads outside"},
+        THostileCase{"DriveLetter", {fZipFile("C:\\evil", "x")}, "leads outside"},
+        THostileCase{"SymbolicLink", {fZipSymlink("link", "..")}, "symbolic link"},
+        THostileCase{
+            "WriteThroughALink", {fZipSymlink("link", ".."), fZipFile("link/evil", "x")}, "symbolic link"},
+        THostileCase{"LineBreakInAName", {fZipFile("setup.exe\nPOZOR", "x")}, "setup.exe?POZOR"},
+        THostileCase{"CarriageReturnInAFolderName", {fZipFile("a\r/b", "x")}, "control character"},
+        THostileCase{"TabInAName", {fZipFile("a\tb", "x")}, "control character"},
+        THostileCase{"DeleteInAName", {fZipFile("a\x7F", "x")}, "control character"},
+        THostileCase{"EscapeInAName", {fZipFile("\x1B[2Jsetup.exe", "x")}, "control character"},
+        THostileCase{"C1ControlInAFlaggedUtf8Name",
+                     {fUtf8Flagged("a\xC2\x85"
+                                   "b")},
+                     "control character"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ZipExtractTest, NamesInCodePage852AndFlaggedUtf8BothLandAsUtf8) {
@@ -136,22 +154,81 @@ TEST_F(ZipExtractTest, RestoresPermissionBitsAndOverwritesReadOnlyFiles) {
     EXPECT_EQ(test::fReadFile(work / "Deep/er/still/long.txt"), lines);
 }
 
-TEST_F(ZipExtractTest, DropsSpecialModeBitsAndLeavesFilesOfOtherSystemsAtTheDefault) {
-    TZipEntrySpec dos{"SETUP.EXE", "windows", false, test::kZipHostDos, 0x20};
-    const std::string archive =
-        fArchiveOf({fZipFile("suid", "x", 04755), fZipFile("private", "y", 0600), dos});
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
+struct TModeCase {
+    const char* name;
+    TZipEntrySpec entry;
+    mode_t umask;
+    mode_t mode; // of the unpacked file
+};
+
+void PrintTo(const TModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ZipExtractModeTest : public ZipExtractTest, public ::testing::WithParamInterface<TModeCase> {
+  protected:
+    void SetUp() override {
+        ZipExtractTest::SetUp();
+        saved_ = ::umask(GetParam().umask);
+    }
+    void TearDown() override { ::umask(saved_); }
+    mode_t saved_ = 022;
+};
+
+TEST_P(ZipExtractModeTest, ModesPassTheUmaskAndNeverGrantMoreThanTheOwnerHas) {
+    const TModeCase& c = GetParam();
+    ASSERT_TRUE(fExtract(fArchiveOf({c.entry})).ok);
+    struct stat st {};
+    ASSERT_EQ(::stat((fs::path(fWork()) / c.entry.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+}
+
+TZipEntrySpec fDosFile(std::string name) {
+    return {std::move(name), "windows", false, test::kZipHostDos, 0x20};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ZipExtractModeTest,
+    ::testing::Values(TModeCase{"SetIdsAndStickyUnderUmask022", fZipFile("setup.exe", "x", 06777), 022, 0755},
+                      TModeCase{"SetIdsAndStickyUnderUmask077", fZipFile("setup.exe", "x", 06777), 077, 0700},
+                      TModeCase{"SetUserId", fZipFile("suid", "x", 04755), 022, 0755},
+                      TModeCase{"WritableByAllUnderUmask0", fZipFile("shared", "x", 0666), 0, 0644},
+                      TModeCase{"Private", fZipFile("private", "x", 0600), 022, 0600},
+                      TModeCase{"ReadOnly", fZipFile("readonly", "x", 0444), 022, 0444},
+                      TModeCase{"OtherSystemUnderUmask022", fDosFile("SETUP.EXE"), 022, 0644},
+                      TModeCase{"OtherSystemUnderUmask027", fDosFile("SETUP.EXE"), 027, 0640},
+                      TModeCase{"OtherSystemUnderUmask0", fDosFile("SETUP.EXE"), 0, 0644}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ZipExtractTest, NamesThatDifferOnlyInLetterCaseShareOnePlaceAndTheLaterContent) {
+    const std::string archive = fArchiveOf({
+        fZipFile("setup.exe", "first"),
+        fZipFile("SETUP.EXE", "later"),
+        fZipFile("Rob-A14016/a.txt", "a"),
+        fZipFile("ROB-a14016/B.TXT", "b"),
+        fZipFile("rob-a14016/SUB/c.txt", "c"),
+        fZipFile("ROB-A14016/sub/C.TXT", "c later"),
+    });
 
     ASSERT_TRUE(fExtract(archive).ok);
 
-    struct stat st {};
-    ASSERT_EQ(::stat((fs::path(fWork()) / "suid").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0755u);
-    ASSERT_EQ(::stat((fs::path(fWork()) / "private").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    ASSERT_EQ(::stat((fs::path(fWork()) / "SETUP.EXE").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+    EXPECT_EQ(fAllPaths(),
+              (std::vector<std::string>{"package.zip", "work", "work/Rob-A14016", "work/Rob-A14016/B.TXT",
+                                        "work/Rob-A14016/SUB", "work/Rob-A14016/SUB/c.txt",
+                                        "work/Rob-A14016/a.txt", "work/setup.exe"}));
+    const fs::path work = fWork();
+    EXPECT_EQ(test::fReadFile(work / "setup.exe"), "later");
+    EXPECT_EQ(test::fReadFile(work / "Rob-A14016/SUB/c.txt"), "c later");
+}
+
+TEST(CaseInsensitivePlaces, FirstSpellingOfEveryComponentWins) {
+    TCaseInsensitivePlaces places;
+    EXPECT_EQ(places.fPlace("Účty/Setup.exe"), "Účty/Setup.exe");
+    EXPECT_EQ(places.fPlace("úČTY/SETUP.EXE"), "Účty/Setup.exe") << "Slovak letters fold too";
+    EXPECT_EQ(places.fPlace("ÚČTY/new.txt"), "Účty/new.txt");
+    EXPECT_EQ(places.fPlace("účty"), "Účty");
+    EXPECT_EQ(places.fPlace("other"), "other");
+    EXPECT_EQ(places.fPlace(""), "");
 }
 
 TEST_F(ZipExtractTest, FlippedByteIsACrcErrorAndLeavesNoFileOfTheEntry) {
@@ -194,6 +271,164 @@ TEST_F(ZipExtractTest, ReportsProgressFromZeroToEveryEntry) {
     for (std::uint64_t i = 0; i < calls.size(); ++i)
         EXPECT_EQ(calls[i], std::make_pair(i, std::uint64_t{9}));
 }
+
+// --- room on the disk and declared sizes -------------------------------------------------------
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// The uncompressed size of every entry, in its local header and in the central directory, set to
+// size: an archive that lies about what it holds. Archives of libzip: no data descriptors.
+std::string fWithDeclaredSize(std::string archive, std::uint32_t size) {
+    const auto get = [&](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(archive.at(at + i));
+        return v;
+    };
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            archive.at(at + i) = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const std::size_t end = archive.size() - 22; // no archive comment
+    EXPECT_EQ(get(end, 4), 0x06054b50u);
+    std::size_t central = get(end + 16, 4);
+    for (std::uint32_t n = get(end + 10, 2); n > 0; --n) {
+        EXPECT_EQ(get(central, 4), 0x02014b50u);
+        put32(central + 24, size);
+        put32(get(central + 42, 4) + 22, size);
+        central += 46 + get(central + 28, 2) + get(central + 30, 2) + get(central + 32, 2);
+    }
+    return archive;
+}
+
+// A file system with free bytes free; records the folders it was asked about.
+TUnpackLimits fFakedDisk(std::uint64_t free, std::vector<std::string>& asked) {
+    TUnpackLimits limits;
+    limits.margin = kMiB;
+    limits.freeSpace = [free, &asked](const std::string& folder) {
+        asked.push_back(folder);
+        return free;
+    };
+    return limits;
+}
+
+struct TRoomCase {
+    const char* name;
+    std::vector<std::uint64_t> sizes; // of entries of zeros, deflated to a few kilobytes each
+    std::uint64_t cap;
+    std::uint64_t free;    // the margin is 1 MiB
+    const char* errorPart; // nullptr: unpacked
+};
+
+void PrintTo(const TRoomCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ZipExtractRoomTest : public ZipExtractTest, public ::testing::WithParamInterface<TRoomCase> {};
+
+TEST_P(ZipExtractRoomTest, DeclaredSizesMustFitBeforeAnythingIsWritten) {
+    const TRoomCase& c = GetParam();
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i)
+        entries.emplace_back("setup" + std::to_string(i) + ".exe", std::string(c.sizes[i], '\0'));
+    const std::string archive = test::fDeflatedZipArchive((dir_.path() / "package.zip").string(), entries);
+    ASSERT_LT(fs::file_size(archive), 200 * 1024u) << "a small package";
+    std::vector<std::string> asked;
+    TUnpackLimits limits = fFakedDisk(c.free, asked);
+    limits.cap = c.cap;
+    const auto before = fAllPaths();
+
+    const TZipExtractResult result = fZipExtractAll(archive, fWork(), {}, limits);
+
+    if (c.errorPart) {
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+        EXPECT_EQ(fAllPaths(), before);
+    } else {
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(asked, std::vector<std::string>{fWork()});
+        for (std::size_t i = 0; i < c.sizes.size(); ++i)
+            EXPECT_EQ(fs::file_size(fs::path(fWork()) / entries[i].first), c.sizes[i]);
+    }
+}
+
+const std::uint64_t kNoCap = std::uint64_t{4} << 30;
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, ZipExtractRoomTest,
+    ::testing::Values(
+        TRoomCase{"BombPastTheFreeSpace", {64 * kMiB}, kNoCap, 8 * kMiB, "Na disku nie je dosť miesta"},
+        TRoomCase{"EntriesThatFitAloneButNotTogether",
+                  {4 * kMiB, 4 * kMiB, 4 * kMiB},
+                  kNoCap,
+                  12 * kMiB,
+                  "potrebuje 12 MB a rezervu 1 MB, voľných je 12 MB"},
+        TRoomCase{"TheMarginCounts", {4 * kMiB}, kNoCap, 5 * kMiB - 1, "Na disku nie je dosť miesta"},
+        TRoomCase{"PastTheCap", {16 * kMiB}, 8 * kMiB, 1024 * kMiB, "príliš veľký"},
+        TRoomCase{"FitsWithItsMargin", {4 * kMiB}, 4 * kMiB, 5 * kMiB, nullptr},
+        TRoomCase{"SeveralFit", {kMiB, 2 * kMiB, 0}, kNoCap, 4 * kMiB, nullptr}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ZipExtractTest, ADeclaredSizePastTheCapIsRefusedOnTheRealDisk) {
+    // Two entries that declare nearly 4 GiB each: refused before the disk is even asked.
+    const std::string small = test::fDeflatedZipArchive((dir_.path() / "small.zip").string(),
+                                                        {{"a.bin", "aaaa"}, {"b.bin", "bbbb"}});
+    const std::string archive =
+        dir_.write("package.zip", fWithDeclaredSize(test::fReadFile(small), 0xFFFFFFF0u));
+    fs::remove(small);
+    const auto before = fAllPaths();
+
+    const TZipExtractResult result = fExtract(archive);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("príliš veľký"), std::string::npos) << result.error;
+    EXPECT_EQ(fAllPaths(), before);
+}
+
+TEST_F(ZipExtractTest, AFreeSpaceThatCannotBeFoundIsAnError) {
+    TUnpackLimits limits;
+    limits.freeSpace = [](const std::string&) -> std::uint64_t { throw std::runtime_error("no statfs"); };
+    const TZipExtractResult result =
+        fZipExtractAll(fArchiveOf({fZipFile("setup.exe", "x")}), fWork(), {}, limits);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("no statfs"), std::string::npos) << result.error;
+    EXPECT_FALSE(fs::exists(fs::path(fWork()) / "setup.exe"));
+}
+
+struct TLieCase {
+    const char* name;
+    std::uint64_t real;
+    std::uint32_t declared;
+    const char* errorPart;
+};
+
+void PrintTo(const TLieCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ZipExtractLieTest : public ZipExtractTest, public ::testing::WithParamInterface<TLieCase> {};
+
+TEST_P(ZipExtractLieTest, AnEntryIsReadNoFurtherThanItsDeclaredSize) {
+    const TLieCase& c = GetParam();
+    const std::string honest = test::fDeflatedZipArchive((dir_.path() / "honest.zip").string(),
+                                                         {{"setup.exe", std::string(c.real, 'x')}});
+    const std::string archive =
+        dir_.write("package.zip", fWithDeclaredSize(test::fReadFile(honest), c.declared));
+    fs::remove(honest);
+
+    const TZipExtractResult result = fExtract(archive);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+    EXPECT_TRUE(fs::is_empty(fWork())) << "nothing of the entry is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ZipExtractLieTest,
+                         ::testing::Values(TLieCase{"MegabyteDeclaredAsHundredBytes", kMiB, 100,
+                                                    "holds more than the 100 bytes it declares"},
+                                           TLieCase{"HundredBytesDeclaredAsAMegabyte", 100, 1024 * 1024,
+                                                    "holds fewer than the 1048576 bytes it declares"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct TPathCase {
     const char* name;

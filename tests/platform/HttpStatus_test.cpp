@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -30,6 +31,20 @@ TEST(StatusText, EachRangeHasItsMessageWithTheCode) {
     EXPECT_EQ(fStatusText(0), "Neznáma chyba (0)!");
     EXPECT_EQ(fStatusText(-1), "Neznáma chyba (-1)!");
     EXPECT_EQ(fStatusText(600), "Neznáma chyba (600)!");
+}
+
+TEST(UnaskedContentEncoding, NamesACodingOtherThanIdentity) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"HTTP/1.1 200 OK", "Content-Encoding: gzip"}, "gzip"},
+        {{"HTTP/1.1 200 OK", "content-encoding :  br "}, "br"},
+        {{"HTTP/1.1 200 OK", "Content-Encoding: identity", "Content-Encoding: deflate"}, "deflate"},
+        {{"HTTP/1.1 200 OK", "Content-Encoding: IDENTITY"}, ""},
+        {{"HTTP/1.1 200 OK", "Content-Encoding:"}, ""},
+        {{"HTTP/1.1 200 OK", "X-Content-Encoding: gzip", "Transfer-Encoding: chunked"}, ""},
+        {{"HTTP/1.1 200 OK"}, ""},
+    };
+    for (const auto& [lines, coding] : cases)
+        EXPECT_EQ(fUnaskedContentEncoding(lines), coding) << lines.back();
 }
 
 struct TLengthCase {

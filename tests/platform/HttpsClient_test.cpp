@@ -536,15 +536,25 @@ TEST_F(HttpsClientTest, EndlessBodyIntoMemoryStopsAtTheCap) {
     EXPECT_TRUE(fContains(response.error, "100000")) << response.error;
 }
 
-TEST_F(HttpsClientTest, EndlessHeadersStopAtTheCap) {
-    TRawTlsServer server(fLocalhostIdentity(), [](TRawConnection& c) {
-        if (!c.pSend("HTTP/1.1 200 OK\r\n")) return;
-        while (c.pSend("X-Filler: " + std::string(200, 'h') + "\r\n")) {
-        }
-    });
+struct THeaderFloodCase {
+    const char* name;
+    TRawTlsServer::TScript script;
+};
+
+void PrintTo(const THeaderFloodCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpsHeaderFlood : public HttpsClientTest, public ::testing::WithParamInterface<THeaderFloodCase> {};
+
+// The cap counts every header byte of the answer: neither a line that looks like a status line nor
+// an interim answer starts a new count.
+TEST_P(HttpsHeaderFlood, StopsAtTheCap) {
+    TRawTlsServer server(fLocalhostIdentity(), GetParam().script);
     THttpsClient client(fTrust());
     THttpsRequest request = fGet(server.fUrl("/rob.zip"), (dir.path() / "qel_akt.zip").string());
     request.headerCap = 20000;
+    request.limits.total = 20s; // a flood the cap misses fails the test instead of hanging it
     std::int64_t headerBytes = 0;
     request.onBlockRead = [&](std::int64_t, std::int64_t total) { headerBytes = total; };
     const THttpsResponse response = client.fSend(request);
@@ -552,6 +562,149 @@ TEST_F(HttpsClientTest, EndlessHeadersStopAtTheCap) {
     EXPECT_LE(headerBytes, 20000);
     EXPECT_TRUE(fContains(response.error, "20000")) << response.error;
     EXPECT_TRUE(fNothingLeft((dir.path() / "qel_akt.zip").string()));
+}
+
+const std::string kFiller = "X-Filler: " + std::string(200, 'h') + "\r\n";
+
+void pEndlessHeaders(TRawConnection& c) {
+    if (!c.pSend("HTTP/1.1 200 OK\r\n")) return;
+    while (c.pSend(kFiller)) {
+    }
+}
+
+// libcurl passes a header line on only when it has a colon.
+void pLinesThatBeginLikeAStatusLine(TRawConnection& c) {
+    if (!c.pSend("HTTP/1.1 200 OK\r\n")) return;
+    while (c.pSend("HTTP/1.1 200 OK: " + kFiller)) {
+    }
+}
+
+void pInterimAnswersBeforeTheFinalOne(TRawConnection& c) {
+    std::string interim = "HTTP/1.1 100 Continue\r\n";
+    for (int i = 0; i < 60; ++i)
+        interim += kFiller;
+    while (c.pSend(interim + "\r\n")) {
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, HttpsHeaderFlood,
+    ::testing::Values(THeaderFloodCase{"EndlessHeaders", pEndlessHeaders},
+                      THeaderFloodCase{"LinesThatBeginLikeAStatusLine", pLinesThatBeginLikeAStatusLine},
+                      THeaderFloodCase{"InterimAnswersBeforeTheFinalOne", pInterimAnswersBeforeTheFinalOne}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(HttpsClientTest, ALineThatBeginsLikeAStatusLineKeepsTheHeadersOfTheAnswer) {
+    TRawTlsServer server(fLocalhostIdentity(), [](TRawConnection& c) {
+        c.pSend("HTTP/1.1 200 OK\r\nContent-Length: 7\r\nHTTP/1.1 404 Not: a status line\r\n\r\npackage");
+    });
+    THttpsClient client(fTrust());
+    const THttpsResponse response = client.fSend(fGet(server.fUrl("/rob.zip")));
+    EXPECT_TRUE(response.complete) << response.error;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.headerLines, (std::vector<std::string>{"HTTP/1.1 200 OK", "Content-Length: 7",
+                                                              "HTTP/1.1 404 Not: a status line"}));
+}
+
+// --- answers that cannot be used ---------------------------------------------------------------
+
+TEST_F(HttpsClientTest, AStatusBelow100IsAnAnswerNotAMissingOne) {
+    TRawTlsServer server(fLocalhostIdentity(), [](TRawConnection& c) {
+        c.pSend("HTTP/1.1 099 Odd\r\nContent-Length: 2\r\n\r\nok");
+    });
+    const std::string dest = (dir.path() / "qel_akt.zip").string();
+    THttpsClient client(fTrust());
+    const THttpsResponse response = client.fSend(fGet(server.fUrl("/rob.zip"), dest));
+    EXPECT_FALSE(response.complete);
+    // libcurl 7.88 refuses the line without telling its code; a later one passes it on.
+    EXPECT_TRUE(response.status == 0 || response.status == 99) << response.status;
+    EXPECT_TRUE(fStatusText(response.status).starts_with("Neznáma chyba (")) << fStatusText(response.status);
+    EXPECT_TRUE(fNothingLeft(dest));
+}
+
+struct TCodingCase {
+    const char* name;
+    int status;
+    test::THeaderList headers;
+    bool complete;
+};
+
+void PrintTo(const TCodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpsContentCoding : public HttpsClientTest, public ::testing::WithParamInterface<TCodingCase> {};
+
+// Nothing asks for a coding, so a coded body is not the file: into a file or into memory, the answer
+// is not complete and nothing of it is kept.
+TEST_P(HttpsContentCoding, OnlyTheBodyAsItIsIsAccepted) {
+    const TCodingCase& c = GetParam();
+    const std::string gzipped("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03"
+                              "coded",
+                              15);
+    THttpsTestServer server(fLocalhostIdentity());
+    server.pServe("/rob.zip", c.status, gzipped, c.headers);
+    const std::string dest = (dir.path() / "qel_akt.zip").string();
+    THttpsClient client(fTrust());
+
+    const THttpsResponse toFile = client.fSend(fGet(server.fUrl("/rob.zip"), dest));
+    const THttpsResponse toMemory = client.fSend(fGet(server.fUrl("/rob.zip")));
+
+    for (const THttpsResponse& response : {toFile, toMemory}) {
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.complete, c.complete) << response.error;
+        if (!c.complete) {
+            EXPECT_TRUE(fContains(response.error, "gzip")) << response.error;
+        }
+    }
+    EXPECT_EQ(toMemory.body.empty(), !c.complete);
+    EXPECT_EQ(fs::exists(dest), c.complete && c.status == 200);
+    EXPECT_FALSE(fs::exists(dest + ".part"));
+    for (const test::TRecordedRequest& request : server.fRequests())
+        EXPECT_EQ(request.fHeader("Accept-Encoding"), "") << "no coding is asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codings, HttpsContentCoding,
+    ::testing::Values(TCodingCase{"Gzip", 200, {{"Content-Encoding", "gzip"}}, false},
+                      TCodingCase{"NameInLowerCase", 200, {{"content-encoding", " gzip "}}, false},
+                      TCodingCase{"Identity", 200, {{"Content-Encoding", "identity"}}, true},
+                      TCodingCase{"None", 200, {}, true},
+                      TCodingCase{"ErrorPageKeepsItsStatus", 404, {{"Content-Encoding", "gzip"}}, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(HttpsClientTest, ATrickleIsCutOffByTheLowSpeedLimit) {
+    THttpsTestServer server(fLocalhostIdentity());
+    server.pServeDribble("/rob.zip", "x", 100ms); // ten bytes a second, for ever
+    const std::string dest = (dir.path() / "qel_akt.zip").string();
+    THttpsClient client(fTrust());
+    THttpsRequest request = fGet(server.fUrl("/rob.zip"), dest);
+    request.limits.lowSpeedBytes = THttpsLimits{}.lowSpeedBytes; // the limit every request has
+    request.limits.lowSpeedTime = 2s;
+    request.limits.total = 20s; // a test that fails does not hang
+    const THttpsResponse response = client.fSend(request);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_FALSE(response.complete);
+    EXPECT_GT(response.bodyBytes, 0);
+    EXPECT_TRUE(fContains(response.error, "too slow")) << response.error;
+    EXPECT_TRUE(fNothingLeft(dest));
+}
+
+TEST_F(HttpsClientTest, ASettingTheLibraryRefusesEndsTheRequestBeforeItStarts) {
+    THttpsTestServer server(fLocalhostIdentity());
+    server.pServe("/rob.zip", 200, "package");
+    const std::string dest = (dir.path() / "qel_akt.zip").string();
+    THttpsClient client(fTrust());
+    THttpsRequest request = fGet(server.fUrl("/rob.zip"), dest);
+    request.limits.lowSpeedTime = -1s; // libcurl refuses a negative time
+    try {
+        client.fSend(request);
+        ADD_FAILURE() << "the request ran without its low-speed limit";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(fContains(error.what(), "CURLOPT_LOW_SPEED_TIME")) << error.what();
+    }
+    EXPECT_TRUE(server.fRequests().empty());
+    EXPECT_TRUE(fNothingLeft(dest));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "support/ZipWriter.h"
 
+#include <zip.h>
+
 #include <array>
+#include <stdexcept>
 
 namespace qel::test {
 
@@ -100,6 +103,29 @@ std::string fZipArchive(const std::vector<TZipEntrySpec>& entries) {
     pPut32(out, centralOffset);
     pPut16(out, 0);
     return out;
+}
+
+std::string fDeflatedZipArchive(const std::string& path,
+                                const std::vector<std::pair<std::string, std::string>>& entries) {
+    int code = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za) throw std::runtime_error("libzip cannot create " + path);
+    for (const auto& [name, data] : entries) {
+        // The buffers stay alive until zip_close, which is when libzip reads them.
+        zip_source_t* source = zip_source_buffer(za, data.data(), data.size(), 0);
+        const zip_int64_t index = source ? zip_file_add(za, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0 ||
+            zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) != 0) {
+            if (source && index < 0) zip_source_free(source);
+            zip_discard(za);
+            throw std::runtime_error("libzip cannot add " + name);
+        }
+    }
+    if (zip_close(za) != 0) {
+        zip_discard(za);
+        throw std::runtime_error("libzip cannot write " + path);
+    }
+    return path;
 }
 
 } // namespace qel::test

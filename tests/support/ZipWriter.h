@@ -4,6 +4,7 @@
 // are stored uncompressed, every field as given.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qel::test {
@@ -26,5 +27,11 @@ TZipEntrySpec fZipFile(std::string name, std::string data, std::uint32_t mode = 
 TZipEntrySpec fZipSymlink(std::string name, std::string target);
 
 std::string fZipArchive(const std::vector<TZipEntrySpec>& entries);
+
+// An archive written by libzip at path, every entry deflated at the best ratio: small archives
+// of large content.
+// Returns path.
+std::string fDeflatedZipArchive(const std::string& path,
+                                const std::vector<std::pair<std::string, std::string>>& entries);
 
 } // namespace qel::test
