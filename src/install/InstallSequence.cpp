@@ -32,6 +32,10 @@ TInstallSequence::TInstallSequence(TInstallInputs inputs, TInstallView& view, TI
 void TInstallSequence::bbImportClick() {
     // A second press while a step runs would delete the folder that step works in.
     if (state_ != TInstallState::Idle) return;
+    // Another copy's installation keeps its work folder to itself.
+    if (!fInstallLockEnter(inputs_.programFolder, installLock_, services_.messages,
+                           [this](const std::string& text) { view_.pStatusLine(text); }))
+        return;
     view_.pGaugeVisible();
     state_ = TInstallState::Cleaning;
     if (!fCleanWorkFolder()) return pStop();

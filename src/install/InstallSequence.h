@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "install/Import.h"
 #include "install/ImportDecomp.h"
+#include "install/InstallLock.h"
 #include "install/StepRunner.h"
 #include "platform/InternetState.h"
 #include "platform/ProgramStart.h"
@@ -68,6 +69,10 @@ class TInstallSequence {
     TInstallState fState() const { return state_; }
     // The setup program found by the unpacking; empty until then.
     const std::string& fSetExe() const { return SetExe; }
+    // The program folder's installation lock, taken by the first press that found it free and held
+    // as long as the sequence (install/InstallLock.h); null before, or when it was busy. A close
+    // that leaves a setup running notes its process group here (fSetupGroupKeep) first.
+    TInstallLock* fInstallLock() const { return installLock_.get(); }
 
   private:
     bool fCleanWorkFolder();
@@ -94,6 +99,7 @@ class TInstallSequence {
     TImport import_;
     TImportDecompResult unpacked_;
     std::unique_ptr<TStartedProgram> setup_;
+    std::unique_ptr<TInstallLock> installLock_;
 
     std::mutex progressMutex_;
     std::int64_t progressCurrent_ = 0, progressMaximum_ = -1;

@@ -62,23 +62,45 @@ bool fPrivateFolderMake(const std::string& folder, std::string& error) {
     return true;
 }
 
-std::string fRuntimeFolderChoose(const std::vector<std::string>& candidates, const std::string& fallback,
-                                 std::string& error) {
+bool fSharedPlacePrivateFolderMake(const std::string& folder, std::string& error) {
+    if (mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        error = "cannot create " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    // lstat: a link planted under our name is not followed to wherever it points.
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+        error = folder + " is not a folder of this user";
+        return false;
+    }
+    if ((info.st_mode & kOthersBits) != 0) {
+        error = folder + " is open to other users";
+        return false;
+    }
+    return true;
+}
+
+std::string fRuntimeFolderChoose(const std::vector<std::string>& candidates, const std::string& homeFallback,
+                                 const std::string& tempFallback, std::string& error) {
     for (const std::string& candidate : candidates)
         if (fFolderIsPrivate(candidate)) return candidate;
-    if (fallback.empty()) {
-        error = "no home folder to keep the program's lock in";
-        return {};
-    }
-    return fPrivateFolderMake(fallback, error) ? fallback : std::string();
+    std::string homeError = "no home folder to keep the program's lock in";
+    if (!homeFallback.empty() && fPrivateFolderMake(homeFallback, homeError)) return homeFallback;
+    std::string tempError;
+    if (fSharedPlacePrivateFolderMake(tempFallback, tempError)) return tempFallback;
+    error = homeError + "; " + tempError;
+    return {};
 }
 
 std::string fRuntimeFolder(std::string& error) {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     const std::string home = fHomeFolder();
-    return fRuntimeFolderChoose({xdg ? xdg : "", "/run/user/" + std::to_string(geteuid())},
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string temp = tmpdir && *tmpdir == '/' ? tmpdir : "/tmp";
+    const std::string uid = std::to_string(geteuid());
+    return fRuntimeFolderChoose({xdg ? xdg : "", "/run/user/" + uid},
                                 home.empty() ? std::string() : home + "/.cache/qelupd/run-" + fHostName(),
-                                error);
+                                temp + "/qelupd-" + uid, error);
 }
 
 } // namespace qel

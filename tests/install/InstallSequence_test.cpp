@@ -1,7 +1,9 @@
 // The installation button's sequence against the test server and the ZIP fixtures: the way through,
 // every stop with its trail code, message and status line, presses while a step runs, and the
 // window closing during the download.
+#include "install/FolderRemove.h"
 #include "install/InstallSequence.h"
+#include "install/WorkFolder.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
 #include "support/RecordingInstallView.h"
@@ -314,6 +316,57 @@ TEST_F(InstallSequenceTest, SecondPressDuringTheDownloadDoesNothingAndClosingCan
     EXPECT_EQ(view.closed, 0) << "the window is closing already";
     sequence->bbImportClick();
     EXPECT_EQ(server.fRequests().size(), 1u) << "nothing starts on a closing window";
+}
+
+TEST_F(InstallSequenceTest, SecondCopysPressDuringTheDownloadSaysAnInstallationRunsAndChangesNothing) {
+    server.pServeDribble("/rob/pkg.zip", std::string(512, 'z'), 20ms);
+    test::TThreadRunner runner;
+    auto first = fSequence(runner);
+    first->bbImportClick();
+    ASSERT_TRUE(fWaitFor(
+        [&] { return fs::exists(fPackage() + ".part") && fs::file_size(fPackage() + ".part") > 0; }));
+
+    // Another copy of the program on the same folder, whatever its runtime folder: its own
+    // window, trail and opening of the lock file.
+    server.pServe("/rob/other.zip", 200, fFixture("top-level-setup.zip"));
+    TInstallInputs inputs;
+    inputs.programFolder = dir.folder() + "prog/";
+    inputs.source = server.fUrl("/rob/other.zip");
+    inputs.xAge = "Rob";
+    inputs.xVer = "14016";
+    inputs.access.trust.caFile = dir.write("ca.pem", fAuthority().fCertificatePem());
+    test::TRecordingInstallView otherView;
+    test::TRecordingMessages otherMessages;
+    std::string otherNav;
+    TInstallSequence second(inputs, otherView, TInstallServices{otherMessages, internet, starter, inPlace},
+                            otherNav);
+
+    second.bbImportClick();
+
+    EXPECT_EQ(otherMessages.texts(),
+              std::vector<std::string>{"POZOR !\rV priečinku programu už prebieha iná "
+                                       "inštalácia! Počkajte, kým sa skončí, a skúste to znova."});
+    EXPECT_EQ(otherView.statusLines,
+              std::vector<std::string>{"Prerušenie ! V priečinku programu už prebieha iná inštalácia !"});
+    EXPECT_EQ(otherView.gaugeShown, 0);
+    EXPECT_EQ(otherNav, "") << "no code the report server does not know";
+    EXPECT_EQ(second.fState(), TInstallState::Idle);
+    EXPECT_EQ(second.fInstallLock(), nullptr);
+    EXPECT_EQ(first->fState(), TInstallState::Downloading);
+    EXPECT_TRUE(fs::exists(fPackage() + ".part")) << "the first copy's download was not touched";
+    EXPECT_EQ(server.fRequests().size(), 1u);
+    // Its window closes: the first copy's folder stays too.
+    EXPECT_EQ(fWorkFolderCloseRemove(inputs.programFolder, second.fInstallLock(), otherMessages),
+              kFolderMissing);
+    EXPECT_TRUE(fs::exists(fPackage() + ".part"));
+
+    // Once the first copy's window has closed and gone, the other copy installs.
+    first->pCancel();
+    EXPECT_EQ(fWorkFolderCloseRemove(inputs.programFolder, first->fInstallLock(), messages), kFolderRemoved);
+    first.reset();
+    second.bbImportClick();
+    EXPECT_EQ(otherNav, "i");
+    EXPECT_EQ(otherView.closed, 1);
 }
 
 TEST_F(InstallSequenceTest, GaugeEndsAtTheFullSizeWhenProgressCrossesThreads) {

@@ -2,7 +2,6 @@
 
 #include "common/gui/MessageDlg.h"
 #include "common/gui/WindowFont.h"
-#include "install/FolderRemove.h"
 #include "install/NotesDocument.h"
 #include "install/NotesLink.h"
 #include "install/ReportSend.h"
@@ -280,7 +279,8 @@ void TfFormIns::FormClose() {
     // Without a program folder there is no work folder, and a relative path must not be removed.
     if (process.programFolder.empty()) return;
     TQtMessages messages(this);
-    fFolderRemove(fInstallWorkFolder(process.programFolder), messages);
+    // Another copy's installation in the same folder keeps its work folder.
+    fWorkFolderCloseRemove(process.programFolder, import_ ? import_->fInstallLock() : nullptr, messages);
 }
 
 void TfFormIns::pOdoslanie() {

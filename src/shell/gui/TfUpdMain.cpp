@@ -2,6 +2,7 @@
 
 #include "common/gui/MessageDlg.h"
 #include "common/gui/WindowFont.h"
+#include "install/WorkFolder.h"
 #include "platform/Debugger.h"
 #include "platform/gui/DesktopShellOpener.h"
 #include "shell/OptionValues.h"
@@ -101,6 +102,10 @@ void TfUpdMain::showEvent(QShowEvent* event) {
 
 void TfUpdMain::FormShow() {
     if (!hiddenRun_) pComputerInfoGather();
+    // What an abnormal end left in the work folder may fill the disk the refresh writes to.
+    if (const TLeftoversCleanUp cleanUp = fWorkFolderLeftoversRemove(folders.programFolder);
+        cleanUp.outcome == TLeftoversOutcome::NotRemoved)
+        StatusBar->pPanelTextSet(2, QString::fromStdString("  " + cleanUp.error));
     pRefresh();
     if (!fDebuggerAttached()) {
         PageControl->setTabVisible(static_cast<int>(TPage::Ide), false);

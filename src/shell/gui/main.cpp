@@ -2,6 +2,7 @@
 // for a hidden run when no display can be opened, the refresh alone with messages on standard
 // error. The exit code is always 0.
 #include "catalogue/Windows1250.h"
+#include "install/WorkFolder.h"
 #include "platform/Display.h"
 #include "shell/Folders.h"
 #include "shell/HiddenRun.h"
@@ -77,8 +78,13 @@ int fHeadlessHiddenRun(int argc, char* argv[]) {
     qel::pProcessFormatsFix();
     const std::unique_ptr<qel::TSingleInstance> instance = qel::fInstanceStart();
     if (!instance) return 0;
+    const qel::TFolders folders = qel::fFoldersDetermine(qel::fExecutablePath(), std::getenv("QELUPD_HOME"));
+    // What an abnormal end left in the work folder may fill the disk the refresh writes to.
+    if (const qel::TLeftoversCleanUp cleanUp = qel::fWorkFolderLeftoversRemove(folders.programFolder);
+        cleanUp.outcome == qel::TLeftoversOutcome::NotRemoved)
+        std::cerr << "QEL-Aktualizácie: " << cleanUp.error << '\n';
     qel::TStderrMessages messages;
-    qel::pHiddenRun(qel::fFoldersDetermine(qel::fExecutablePath(), std::getenv("QELUPD_HOME")), messages);
+    qel::pHiddenRun(folders, messages);
     return 0;
 }
 
