@@ -183,8 +183,18 @@ void TInstallSequence::pCancel() {
     default:
         break;
     }
-    if (state_ != TInstallState::Closed) state_ = TInstallState::Cancelled;
     services_.runner.pStop();
+    if (state_ == TInstallState::Closed || state_ == TInstallState::Cancelled ||
+        state_ == TInstallState::SetupRunsOn)
+        return;
+    // Its processes still work in the work folder: removing it under them would break the
+    // installation without a word. It stays for the next attempt or the next start.
+    if (setup_ && setup_->fRunning()) {
+        state_ = TInstallState::SetupRunsOn;
+        view_.pStatusLine("  Inštalácia ešte beží, dočasný adresár zostáva ...");
+        return;
+    }
+    state_ = TInstallState::Cancelled;
 }
 
 } // namespace qel

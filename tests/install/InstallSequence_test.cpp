@@ -1,7 +1,9 @@
 // The installation button's sequence against the test server and the ZIP fixtures: the way through,
 // every stop with its trail code, message and status line, presses while a step runs, and the
-// window closing during the download.
+// window closing during the download or while the setup program runs.
 #include "install/InstallSequence.h"
+#include "platform/SpawnStarter.h"
+#include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
 #include "support/RecordingInstallView.h"
@@ -9,9 +11,11 @@
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
 #include "support/TestStepRunners.h"
+#include "support/ZipWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,8 +55,9 @@ class InstallSequenceTest : public ::testing::Test {
     }
 
     // The sequence for the package at path on the test server.
-    std::unique_ptr<TInstallSequence> fSequence(TStepRunner& runner,
-                                                const std::string& path = "/rob/pkg.zip") {
+    // programs: the fake starter unless given.
+    std::unique_ptr<TInstallSequence> fSequence(TStepRunner& runner, const std::string& path = "/rob/pkg.zip",
+                                                TProgramStarter* programs = nullptr) {
         TInstallInputs inputs;
         inputs.programFolder = dir.folder() + "prog/";
         inputs.source = server.fUrl(path);
@@ -61,8 +66,9 @@ class InstallSequenceTest : public ::testing::Test {
         inputs.access.trust.caFile = dir.write("ca.pem", fAuthority().fCertificatePem());
         inputs.access.limits.connect = 5000ms;
         inputs.access.limits.lowSpeedTime = 2s;
-        return std::make_unique<TInstallSequence>(std::move(inputs), view,
-                                                  TInstallServices{messages, internet, starter, runner}, Nav);
+        return std::make_unique<TInstallSequence>(
+            std::move(inputs), view,
+            TInstallServices{messages, internet, programs ? *programs : starter, runner}, Nav);
     }
     std::string fWork() const { return (dir.path() / "prog" / "TEMP" / "TEMP-QEL").string(); }
     std::string fPackage() const { return fWork() + "/qel_akt.zip"; }
@@ -314,6 +320,34 @@ TEST_F(InstallSequenceTest, SecondPressDuringTheDownloadDoesNothingAndClosingCan
     EXPECT_EQ(view.closed, 0) << "the window is closing already";
     sequence->bbImportClick();
     EXPECT_EQ(server.fRequests().size(), 1u) << "nothing starts on a closing window";
+}
+
+TEST_F(InstallSequenceTest, ClosingWhileTheSetupRunsLeavesTheWorkFolderAndSaysSo) {
+    // The setup runs until the test lets it end, or until its folder is gone.
+    server.pServe("/rob/pkg.zip", 200,
+                  test::fZipArchive(
+                      {test::fZipFile("setup.exe",
+                                      "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                                      "while [ -d \"$d\" ] && [ ! -e \"$d/../stop\" ]; do sleep 0.05; done\n",
+                                      0755)}));
+    TSpawnStarter programs("");
+    test::TThreadRunner runner;
+    auto sequence = fSequence(runner, "/rob/pkg.zip", &programs);
+    sequence->bbImportClick();
+    for (int i = 0; i < 400 && sequence->fState() != TInstallState::Running; ++i)
+        runner.fSettle(50ms);
+    ASSERT_EQ(sequence->fState(), TInstallState::Running);
+
+    const auto cancelled = std::chrono::steady_clock::now();
+    sequence->pCancel();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, test::kCancelBound);
+    EXPECT_EQ(sequence->fState(), TInstallState::SetupRunsOn);
+    EXPECT_EQ(view.statusLines.back(), "  Inštalácia ešte beží, dočasný adresár zostáva ...");
+    EXPECT_EQ(view.closed, 0) << "the window is closing already";
+    EXPECT_TRUE(fs::exists(fWork() + "/setup.exe"));
+    EXPECT_EQ(Nav, "i");
+    dir.write("prog/TEMP/stop", "");
 }
 
 TEST_F(InstallSequenceTest, GaugeEndsAtTheFullSizeWhenProgressCrossesThreads) {

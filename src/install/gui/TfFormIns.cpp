@@ -276,9 +276,13 @@ void TfFormIns::FormClose() {
     fetcher_ = nullptr;
     // An installation step still running stops before the report tells what happened.
     if (import_) import_->pCancel();
+    const bool setupRunsOn = import_ && import_->fState() == TInstallState::SetupRunsOn;
+    // Its status line is shown while the report is sent, not only after.
+    if (setupRunsOn) StatusBarImpPanels[0]->repaint();
     pOdoslanie();
     // Without a program folder there is no work folder, and a relative path must not be removed.
-    if (process.programFolder.empty()) return;
+    // A setup still running keeps its folder.
+    if (process.programFolder.empty() || setupRunsOn) return;
     TQtMessages messages(this);
     fFolderRemove(fInstallWorkFolder(process.programFolder), messages);
 }

@@ -1,6 +1,6 @@
 // The installation button with its worker thread and real widgets, against the test server: a
-// setup program that records it ran, the window closed and its work folder gone; a second press
-// during the download; the window closed during the download.
+// setup program that records it ran, the window closed and its work folder gone; a setup that hands
+// over to a child; a second press during the download; the window closed during the download.
 #include "install/FolderRemove.h"
 #include "install/gui/FormInsImport.h"
 #include "support/FakePlatform.h"
@@ -48,6 +48,7 @@ class FormInsImportTest : public QObject {
     void init();
     void cleanup();
     void setupRunsThenTheWindowClosesAndTheWorkFolderIsGone();
+    void setupThatHandsOverToAChildIsWaitedFor();
     void secondPressDuringTheDownloadDoesNothingAndClosingCancelsIt();
 
   private:
@@ -117,6 +118,26 @@ void FormInsImportTest::setupRunsThenTheWindowClosesAndTheWorkFolderIsGone() {
     QCOMPARE(w.statusLine->text(), QStringLiteral("  Spustila sa inštalácia. Dokončite ju ..."));
     QVERIFY(w.window.isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void FormInsImportTest::setupThatHandsOverToAChildIsWaitedFor() {
+    // The setup ends at once; its child works on for a second and then looks for its folder.
+    const std::string package = test::fZipArchive({test::fZipFile(
+        "setup.exe",
+        "#!/bin/sh\nd=$(dirname \"$0\")\n(sleep 1; [ -d \"$d\" ] && echo kept > \"$d/../child.txt\") &\n",
+        0755)});
+    server_->pServe("/rob/pkg.zip", 200, package);
+    TWindow w;
+    auto import = fImport(w, "/rob/pkg.zip");
+
+    import->bbImportClick();
+
+    QTRY_COMPARE_WITH_TIMEOUT(w.closed, 1, 20000);
+    // Read as the window closes: the child writes it only while its folder is there, so a close
+    // before the child's end finds none.
+    QCOMPARE(test::fReadFile(dir_->path() / "prog" / "TEMP" / "child.txt"), std::string("kept\n"));
+    QVERIFY(!fs::exists(fWork()));
+    QCOMPARE(import->fState(), TInstallState::Closed);
 }
 
 void FormInsImportTest::secondPressDuringTheDownloadDoesNothingAndClosingCancelsIt() {

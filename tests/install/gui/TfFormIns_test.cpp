@@ -1,9 +1,10 @@
 // The installation window against a notes server made for the test run: the assembled notes page,
 // the error page of pages that could not load, clicked links, remote images, and what closing does
-// (the report, the work folder, a fetch still running).
+// (the report, the work folder, a fetch still running, a setup still running).
 #include "install/gui/FormInsImport.h"
 #include "install/gui/NotesView.h"
 #include "install/gui/TfFormIns.h"
+#include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
 #include "support/RawTlsServer.h"
@@ -14,6 +15,7 @@
 #include "support/gui/BoxAnswer.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -34,6 +36,9 @@ struct TFormInsProbe {
     static QString Nav(const TfFormIns& w) { return QString::fromStdString(w.Nav); }
     static QString Errors(const TfFormIns& w) { return QString::fromStdString(w.Errors); }
     static bool KoniecStartu(const TfFormIns& w) { return w.KoniecStartu; }
+    static TInstallState State(const TfFormIns& w) {
+        return w.import_ ? w.import_->fState() : TInstallState::Idle;
+    }
 };
 
 } // namespace qel
@@ -151,6 +156,7 @@ class TfFormInsTest : public QObject {
     void closingWithoutPermissionSendsNothing();
     void closingCutsOffAFetchAtOnce();
     void installationButtonInstallsThenTheWindowClosesWithTheReport();
+    void closingWhileTheSetupRunsLeavesTheWorkFolder();
 };
 
 void TfFormInsTest::notesOfBothPagesInDocumentOrder() {
@@ -465,6 +471,38 @@ void TfFormInsTest::installationButtonInstallsThenTheWindowClosesWithTheReport()
     // The notes page failed, then the setup program was started: both travel with the report.
     QVERIFY2(requests.back().body.find("&Nav=e01i&") != std::string::npos, requests.back().body.c_str());
     QVERIFY(fStamped(QStringLiteral("OK")).match(QString::fromStdString(w.window->yOdoRes)).hasMatch());
+}
+
+void TfFormInsTest::closingWhileTheSetupRunsLeavesTheWorkFolder() {
+    TWindowOnServer w;
+    test::TFakeInternet internet;
+    internet.connected = true;
+    fInstallPlatform().internet = &internet;
+    // The setup runs until the test lets it end, or until its folder is gone.
+    w.server.pServe("/base/rob/ROB10_14015.zip", 200,
+                    test::fZipArchive({test::fZipFile(
+                        "setup.exe",
+                        "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                        "while [ -d \"$d\" ] && [ ! -e \"$d/../stop\" ]; do sleep 0.05; done\n",
+                        0755)}));
+    w.server.pServe("/base/rob/akt", 404, "");
+    std::filesystem::create_directories(w.dir.path() / "TEMP");
+    QVERIFY(w.fShowAndWait());
+    w.window->bbImport->click();
+    QTRY_VERIFY_WITH_TIMEOUT(P::State(*w.window) == TInstallState::Running, 20000);
+
+    QElapsedTimer closing;
+    closing.start();
+    w.window->close();
+    const qint64 took = closing.elapsed();
+    fInstallPlatform() = {};
+
+    QVERIFY(!w.window->isVisible());
+    QVERIFY2(took < test::kCancelBound.count(), qPrintable(QString::number(took)));
+    QCOMPARE(w.window->StatusBarImpPanels[0]->text(),
+             QStringLiteral("  Inštalácia ešte beží, dočasný adresár zostáva ..."));
+    QVERIFY(w.dir.exists("TEMP/TEMP-QEL/setup.exe"));
+    w.dir.write("TEMP/stop", "");
 }
 
 QTEST_MAIN(TfFormInsTest)
