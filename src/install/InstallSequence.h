@@ -66,6 +66,9 @@ class TInstallSequence {
     // becomes SetupRunsOn and the status line says the work folder stays), unpacking is waited for;
     // nothing more is shown and nothing more runs. Call it before the work folder is removed.
     void pCancel();
+    // Whether the window may close now. Unpacking cannot be cut off, so a close is refused until it
+    // has ended (the window is disabled then, but a window manager's close box still reaches it).
+    bool fCanClose() const { return state_ != TInstallState::Unpacking; }
 
     TInstallState fState() const { return state_; }
     // The setup program found by the unpacking; empty until then.

@@ -32,6 +32,7 @@ class TFormInsImport final {
     // Before the window sends its report and removes the work folder.
     void pCancel() { sequence_->pCancel(); }
     TInstallState fState() const { return sequence_->fState(); }
+    bool fCanClose() const { return sequence_->fCanClose(); }
 
   private:
     std::unique_ptr<TMessages> messages_;

@@ -263,6 +263,9 @@ void TfFormIns::bbImportClick() {
 }
 
 void TfFormIns::done(int result) {
+    // Refused at once rather than waited for on the window's thread (the close box of a disabled
+    // window still arrives); the user closes once the unpacking has ended.
+    if (import_ && !import_->fCanClose()) return;
     if (!closed_) {
         closed_ = true;
         FormClose();

@@ -1,6 +1,6 @@
 // The installation window against a notes server made for the test run: the assembled notes page,
 // the error page of pages that could not load, clicked links, remote images, and what closing does
-// (the report, the work folder, a fetch still running, a setup still running).
+// (the report, the work folder, a fetch still running, a setup still running, an unpacking).
 #include "install/gui/FormInsImport.h"
 #include "install/gui/NotesView.h"
 #include "install/gui/TfFormIns.h"
@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qel {
 
@@ -157,6 +158,7 @@ class TfFormInsTest : public QObject {
     void closingCutsOffAFetchAtOnce();
     void installationButtonInstallsThenTheWindowClosesWithTheReport();
     void closingWhileTheSetupRunsLeavesTheWorkFolder();
+    void closingWhileUnpackingIsRefusedAtOnce();
 };
 
 void TfFormInsTest::notesOfBothPagesInDocumentOrder() {
@@ -503,6 +505,39 @@ void TfFormInsTest::closingWhileTheSetupRunsLeavesTheWorkFolder() {
              QStringLiteral("  Inštalácia ešte beží, dočasný adresár zostáva ..."));
     QVERIFY(w.dir.exists("TEMP/TEMP-QEL/setup.exe"));
     w.dir.write("TEMP/stop", "");
+}
+
+void TfFormInsTest::closingWhileUnpackingIsRefusedAtOnce() {
+    TWindowOnServer w;
+    test::TFakeInternet internet;
+    internet.connected = true;
+    fInstallPlatform().internet = &internet;
+    // Enough entries that the unpacking lasts well past the close.
+    std::vector<test::TZipEntrySpec> entries{test::fZipFile("setup.exe", "#!/bin/sh\n", 0755)};
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back(test::fZipFile("Rob-A14015/" + std::to_string(i) + ".txt", "agenda file"));
+    w.server.pServe("/base/rob/ROB10_14015.zip", 200, test::fZipArchive(entries));
+    w.server.pServe("/base/rob/akt", 404, "");
+    std::filesystem::create_directories(w.dir.path() / "TEMP");
+    QVERIFY(w.fShowAndWait());
+    w.window->bbImport->click();
+    // Disabled until the unpacking's end has reached the window.
+    QVERIFY(QTest::qWaitFor([&] { return !w.window->isEnabled(); }, 20000));
+    QCOMPARE(P::State(*w.window), TInstallState::Unpacking);
+
+    QElapsedTimer closing;
+    closing.start();
+    w.window->close(); // as the window manager's close box does
+    const qint64 took = closing.elapsed();
+
+    QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+    QVERIFY(w.window->isVisible());
+    QCOMPARE(P::State(*w.window), TInstallState::Unpacking);
+    // The installation goes on and closes the window when the setup has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 20000);
+    fInstallPlatform() = {};
+    QCOMPARE(P::Nav(*w.window), QStringLiteral("e01i"));
+    QVERIFY(!w.dir.exists("TEMP/TEMP-QEL"));
 }
 
 QTEST_MAIN(TfFormInsTest)
