@@ -309,8 +309,10 @@ TEST_F(InstallSequenceTest, SecondPressDuringTheDownloadDoesNothingAndClosingCan
     EXPECT_TRUE(fs::exists(fPackage() + ".part")) << "the folder being written was not cleaned";
     EXPECT_EQ(server.fRequests().size(), 1u);
 
+    const auto cancelled = std::chrono::steady_clock::now();
     sequence->pCancel();
 
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, test::kCancelBound);
     EXPECT_FALSE(runner.fWorking());
     EXPECT_EQ(sequence->fState(), TInstallState::Cancelled);
     EXPECT_FALSE(fs::exists(fPackage() + ".part"));

@@ -3,6 +3,7 @@
 // over to a child; a second press during the download; the window closed during the download.
 #include "install/FolderRemove.h"
 #include "install/gui/FormInsImport.h"
+#include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
 #include "support/RecordingMessages.h"
@@ -11,6 +12,7 @@
 #include "support/ZipWriter.h"
 #include "support/gui/BoxAnswer.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -155,7 +157,10 @@ void FormInsImportTest::secondPressDuringTheDownloadDoesNothingAndClosingCancels
     QVERIFY2(fs::exists(part), "the folder being written was not cleaned");
     QCOMPARE(server_->fRequests().size(), std::size_t{1});
 
+    QElapsedTimer cancelled;
+    cancelled.start();
     import->pCancel();
+    QVERIFY(cancelled.elapsed() < test::kCancelBound.count());
     QTest::qWait(200); // time for anything that would still come back
 
     QCOMPARE(import->fState(), TInstallState::Cancelled);

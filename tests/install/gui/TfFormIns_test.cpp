@@ -436,7 +436,13 @@ void TfFormInsTest::closingCutsOffAFetchAtOnce() {
     w.server.pNeverAnswer("/base/rob/akt");
     w.window->show();
     QVERIFY(QTest::qWaitFor([&] { return !w.server.fRequests().empty(); }, 10000));
+    // Past the timers of the connection's first moments, which would wake the fetch anyway: from
+    // here on only the cancel's own wake-up ends it before its one-second poll.
+    QTest::qWait(300);
+    QElapsedTimer closing;
+    closing.start();
     w.window->close();
+    QVERIFY(closing.elapsed() < test::kCancelBound.count());
     QVERIFY(!w.window->isVisible());
     // The cut-off fetch is no navigate error, and nothing of it reaches the window.
     QTest::qWait(100);
