@@ -42,8 +42,8 @@ bool fGroupAlive(pid_t group) {
     return kill(-group, 0) == 0 || errno == EPERM;
 }
 
-// The started program leads a process group of its own, which every process it starts joins unless
-// it leaves on purpose; the program has finished when the whole group has ended.
+// The started program leads a session and process group of its own, which every process it starts
+// joins unless it leaves on purpose; the program has finished when the whole group has ended.
 class TSpawnedProgram final : public TStartedProgram {
   public:
     TSpawnedProgram(pid_t pid, int cancelFd) : pid_(pid), pidFd_(fPidFd(pid)), cancelFd_(cancelFd) {}
@@ -126,10 +126,11 @@ struct TSpawnSetup {
         sigset_t none;
         sigemptyset(&none);
         posix_spawnattr_setsigmask(&attributes, &none);
-        // A group of its own: its end is the end of everything it started, and a terminal's signals
-        // for our group do not reach it.
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+        // A session, and so a process group, of its own: the group's end is the end of everything
+        // it started. Without a controlling terminal it is never stopped for touching ours (a
+        // background group that sets the modes of the terminal it writes to gets SIGTTOU, and a
+        // stopped setup would be waited for without end), and our terminal's signals miss it.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
         // Nothing to read: a setup that asks on standard input gets its end at once instead of
         // waiting unseen for a terminal or pipe we were started from.
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);

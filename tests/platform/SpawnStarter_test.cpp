@@ -125,14 +125,15 @@ class TInputFromAnOpenPipe {
     int writeEnd_ = -1;
 };
 
-TEST(SpawnStarter, ReadsNothingOfOurInputAndLeadsAGroupOfItsOwn) {
+TEST(SpawnStarter, ReadsNothingOfOurInputAndLeadsASessionOfItsOwn) {
     test::TTempDir dir;
     TInputFromAnOpenPipe input;
     ASSERT_TRUE(input.fReady());
-    // Field 5 of /proc/<pid>/stat is the process group.
-    const std::string script = fScript(dir, "setup",
-                                       "d=$(dirname \"$0\"); read answer; echo \"read:$answer\" > \"$d/in\"; "
-                                       "echo $$ > \"$d/pid\"; cut -d' ' -f5 /proc/$$/stat > \"$d/group\"");
+    // Fields 5 and 6 of /proc/<pid>/stat are the process group and the session.
+    const std::string script =
+        fScript(dir, "setup",
+                "d=$(dirname \"$0\"); read answer; echo \"read:$answer\" > \"$d/in\"; "
+                "echo $$ $$ > \"$d/pid\"; cut -d' ' -f5,6 /proc/$$/stat > \"$d/group\"");
     std::string error;
     auto program = TSpawnStarter("").fStart(script, "", error);
     ASSERT_TRUE(program) << error;
@@ -142,7 +143,7 @@ TEST(SpawnStarter, ReadsNothingOfOurInputAndLeadsAGroupOfItsOwn) {
     ASSERT_TRUE(ended) << "the setup waited for our standard input";
     EXPECT_TRUE(waited.get());
     EXPECT_EQ(dir.read("in"), "read:\n");
-    EXPECT_EQ(dir.read("group"), dir.read("pid")) << "the setup leads a process group of its own";
+    EXPECT_EQ(dir.read("group"), dir.read("pid")) << "the setup leads a group and a session of its own";
 }
 
 TEST(SpawnStarter, WaitsForTheChildItHandsOverTo) {
