@@ -187,8 +187,21 @@ void TInstallSequence::pCancel() {
     default:
         break;
     }
-    if (state_ != TInstallState::Closed) state_ = TInstallState::Cancelled;
     services_.runner.pStop();
+    if (state_ == TInstallState::Closed || state_ == TInstallState::Cancelled ||
+        state_ == TInstallState::SetupRunsOn)
+        return;
+    // Its processes still work in the work folder: removing it under them would break the
+    // installation without a word. It stays for the next attempt or the next start.
+    if (setup_ && setup_->fRunning()) {
+        state_ = TInstallState::SetupRunsOn;
+        // The lock goes with the window; the note keeps other copies and later presses away from
+        // the folder until the setup's group has ended.
+        if (installLock_ && setup_->fProcessGroup() > 0) installLock_->fSetupGroupKeep(setup_->fProcessGroup());
+        view_.pStatusLine("  Inštalácia ešte beží, dočasný adresár zostáva ...");
+        return;
+    }
+    state_ = TInstallState::Cancelled;
 }
 
 } // namespace qel

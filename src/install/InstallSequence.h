@@ -49,6 +49,7 @@ enum class TInstallState {
     Running,     // waiting for the setup program on the runner
     Closed,      // the setup program was started (or its start attempted); the window closes
     Cancelled,   // the window closes while a step ran
+    SetupRunsOn, // the window closes while the setup program runs: the work folder stays
 };
 
 class TInstallSequence {
@@ -62,9 +63,13 @@ class TInstallSequence {
     // stopped, starts over.
     void bbImportClick();
     // The window closes: a running download ends at once and leaves no file, a wait for the setup
-    // program ends (the program runs on), unpacking is waited for; nothing more is shown and
-    // nothing more runs. Call it before the work folder is removed.
+    // program ends (the program runs on; when it or a process it started still runs, the state
+    // becomes SetupRunsOn and the status line says the work folder stays), unpacking is waited for;
+    // nothing more is shown and nothing more runs. Call it before the work folder is removed.
     void pCancel();
+    // Whether the window may close now. Unpacking cannot be cut off, so a close is refused until it
+    // has ended (the window is disabled then, but a window manager's close box still reaches it).
+    bool fCanClose() const { return state_ != TInstallState::Unpacking; }
 
     TInstallState fState() const { return state_; }
     // The setup program found by the unpacking; empty until then.

@@ -13,7 +13,8 @@ class TStepRunner {
     // From the work: runs job on the window's thread soon.
     virtual void pPost(std::function<void()> job) = 0;
     // On the window's thread: waits for running work to end; neither its done nor a posted job
-    // runs any more, then or later.
+    // runs any more, then or later. Cancel the work first, so that the wait lasts a moment: the
+    // sequence never stops work that cannot be cut off (unpacking) while the window is open.
     virtual void pStop() = 0;
 };
 

@@ -7,16 +7,24 @@
 
 namespace qel {
 
-// One started program.
+// One started program together with the processes it starts: a setup that hands its work to a
+// child and ends has not finished while the child runs.
 class TStartedProgram {
   public:
     virtual ~TStartedProgram() = default;
-    // Blocks until the program has ended (true) or the wait was cancelled (false). One thread waits.
+    // Blocks until the program and every process it started have ended (true) or the wait was
+    // cancelled (false). One thread waits.
     virtual bool fWait() = 0;
     // From any thread: a running fWait returns false at once, and so does every later one while the
     // program runs. The program itself runs on; it belongs to the user, who completes it in its own
     // windows.
     virtual void pCancel() = 0;
+    // Whether the program or a process it started still runs; never blocks. A folder they work in
+    // must not be removed while this is true.
+    virtual bool fRunning() = 0;
+    // The process group the program and its helpers run in, so that another process can tell
+    // whether they still run; 0 when they share ours.
+    virtual int fProcessGroup() const { return 0; }
 };
 
 class TProgramStarter {

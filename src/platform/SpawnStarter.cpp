@@ -2,6 +2,7 @@
 
 #include "platform/LaunchCommand.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,9 @@ namespace {
 
 // Where the kernel cannot hand out a descriptor for the process, its end is polled this often.
 constexpr int kPollMs = 20;
+// Processes left in the group once its leader has ended are looked for this often: the kernel
+// tells no descriptor about a group's end.
+constexpr int kGroupPollMs = 50;
 
 // A descriptor that becomes readable when the process ends; -1 where the kernel has none. Called
 // through syscall: the C library's own declaration lacks C linkage in Debian 12.
@@ -32,6 +36,14 @@ int fPidFd(pid_t pid) {
     return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
+// Whether a process of the group still exists. EPERM: one exists that we may not signal (a
+// set-user-ID helper of the setup, say); it still runs in the folder.
+bool fGroupAlive(pid_t group) {
+    return kill(-group, 0) == 0 || errno == EPERM;
+}
+
+// The started program leads a session and process group of its own, which every process it starts
+// joins unless it leaves on purpose; the program has finished when the whole group has ended.
 class TSpawnedProgram final : public TStartedProgram {
   public:
     TSpawnedProgram(pid_t pid, int cancelFd) : pid_(pid), pidFd_(fPidFd(pid)), cancelFd_(cancelFd) {}
@@ -51,7 +63,21 @@ class TSpawnedProgram final : public TStartedProgram {
     TSpawnedProgram(const TSpawnedProgram&) = delete;
     TSpawnedProgram& operator=(const TSpawnedProgram&) = delete;
 
-    bool fWait() override {
+    bool fWait() override { return fLeaderWait() && fGroupWait(); }
+
+    void pCancel() override {
+        const eventfd_t one = 1;
+        (void)!write(cancelFd_, &one, sizeof one);
+    }
+
+    // The leader is reaped first where it has ended: as a zombie it would still count as running.
+    bool fRunning() override {
+        fReaped();
+        return fGroupAlive(pid_);
+    }
+
+  private:
+    bool fLeaderWait() {
         pollfd watched[2] = {{cancelFd_, POLLIN, 0}, {pidFd_, POLLIN, 0}};
         const nfds_t count = pidFd_ >= 0 ? 2 : 1;
         while (!fReaped()) {
@@ -63,24 +89,34 @@ class TSpawnedProgram final : public TStartedProgram {
         return true;
     }
 
-    void pCancel() override {
-        const eventfd_t one = 1;
-        (void)!write(cancelFd_, &one, sizeof one);
+    // Children the program left behind, once it has been reaped (its group id stays reserved while
+    // any of them lives, so no other process can take it meanwhile).
+    bool fGroupWait() {
+        pollfd cancel{cancelFd_, POLLIN, 0};
+        while (fGroupAlive(pid_)) {
+            cancel.revents = 0;
+            const int ready = poll(&cancel, 1, kGroupPollMs);
+            if (ready < 0 && errno != EINTR) return false;
+            if (cancel.revents != 0) return false;
+        }
+        return true;
     }
 
-  private:
+    int fProcessGroup() const override { return pid_; }
+
+    // From the waiting thread and from fRunning: whichever reaps first, the other sees ECHILD.
     bool fReaped() {
         if (reaped_) return true;
         const pid_t got = waitpid(pid_, nullptr, WNOHANG);
         // ECHILD: someone else reaped it (a SIGCHLD set to be ignored does that); it has ended.
-        reaped_ = got == pid_ || (got < 0 && errno == ECHILD);
+        if (got == pid_ || (got < 0 && errno == ECHILD)) reaped_ = true;
         return reaped_;
     }
 
-    const pid_t pid_;
+    const pid_t pid_; // also the id of its process group
     const int pidFd_; // -1 where pidfd_open is not available
     const int cancelFd_;
-    bool reaped_ = false;
+    std::atomic<bool> reaped_{false};
 };
 
 // The attributes and file actions of one spawn, released on every path.
@@ -92,7 +128,14 @@ struct TSpawnSetup {
         sigset_t none;
         sigemptyset(&none);
         posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        // A session, and so a process group, of its own: the group's end is the end of everything
+        // it started. Without a controlling terminal it is never stopped for touching ours (a
+        // background group that sets the modes of the terminal it writes to gets SIGTTOU, and a
+        // stopped setup would be waited for without end), and our terminal's signals miss it.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+        // Nothing to read: a setup that asks on standard input gets its end at once instead of
+        // waiting unseen for a terminal or pipe we were started from.
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         // Our sockets, locks and pipes are not the started program's business.
         posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Programs started with posix_spawn, without a shell: a Windows executable through wine when wine
-// is on the PATH, any other file directly.
+// is on the PATH, any other file directly. Each leads a session and process group of its own,
+// without a controlling terminal, and reads its standard input from /dev/null.
 #include "platform/ProgramStart.h"
 
 #include <memory>

@@ -1,9 +1,11 @@
 // The installation button's sequence against the test server and the ZIP fixtures: the way through,
 // every stop with its trail code, message and status line, presses while a step runs, and the
-// window closing during the download.
+// window closing during the download or while the setup program runs.
 #include "install/FolderRemove.h"
 #include "install/InstallSequence.h"
 #include "install/WorkFolder.h"
+#include "platform/SpawnStarter.h"
+#include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
 #include "support/RecordingInstallView.h"
@@ -11,9 +13,11 @@
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
 #include "support/TestStepRunners.h"
+#include "support/ZipWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,8 +57,9 @@ class InstallSequenceTest : public ::testing::Test {
     }
 
     // The sequence for the package at path on the test server.
-    std::unique_ptr<TInstallSequence> fSequence(TStepRunner& runner,
-                                                const std::string& path = "/rob/pkg.zip") {
+    // programs: the fake starter unless given.
+    std::unique_ptr<TInstallSequence> fSequence(TStepRunner& runner, const std::string& path = "/rob/pkg.zip",
+                                                TProgramStarter* programs = nullptr) {
         TInstallInputs inputs;
         inputs.programFolder = dir.folder() + "prog/";
         inputs.source = server.fUrl(path);
@@ -63,8 +68,9 @@ class InstallSequenceTest : public ::testing::Test {
         inputs.access.trust.caFile = dir.write("ca.pem", fAuthority().fCertificatePem());
         inputs.access.limits.connect = 5000ms;
         inputs.access.limits.lowSpeedTime = 2s;
-        return std::make_unique<TInstallSequence>(std::move(inputs), view,
-                                                  TInstallServices{messages, internet, starter, runner}, Nav);
+        return std::make_unique<TInstallSequence>(
+            std::move(inputs), view,
+            TInstallServices{messages, internet, programs ? *programs : starter, runner}, Nav);
     }
     std::string fWork() const { return (dir.path() / "prog" / "TEMP" / "TEMP-QEL").string(); }
     std::string fPackage() const { return fWork() + "/qel_akt.zip"; }
@@ -305,8 +311,10 @@ TEST_F(InstallSequenceTest, SecondPressDuringTheDownloadDoesNothingAndClosingCan
     EXPECT_TRUE(fs::exists(fPackage() + ".part")) << "the folder being written was not cleaned";
     EXPECT_EQ(server.fRequests().size(), 1u);
 
+    const auto cancelled = std::chrono::steady_clock::now();
     sequence->pCancel();
 
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, test::kCancelBound);
     EXPECT_FALSE(runner.fWorking());
     EXPECT_EQ(sequence->fState(), TInstallState::Cancelled);
     EXPECT_FALSE(fs::exists(fPackage() + ".part"));
@@ -367,6 +375,46 @@ TEST_F(InstallSequenceTest, SecondCopysPressDuringTheDownloadSaysAnInstallationR
     second.bbImportClick();
     EXPECT_EQ(otherNav, "i");
     EXPECT_EQ(otherView.closed, 1);
+}
+
+TEST_F(InstallSequenceTest, ClosingWhileTheSetupRunsLeavesTheWorkFolderAndSaysSo) {
+    // The setup runs until the test lets it end, or until its folder is gone.
+    server.pServe("/rob/pkg.zip", 200,
+                  test::fZipArchive(
+                      {test::fZipFile("setup.exe",
+                                      "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                                      "while [ -d \"$d\" ] && [ ! -e \"$d/../stop\" ]; do sleep 0.05; done\n",
+                                      0755)}));
+    TSpawnStarter programs("");
+    test::TThreadRunner runner;
+    auto sequence = fSequence(runner, "/rob/pkg.zip", &programs);
+    sequence->bbImportClick();
+    for (int i = 0; i < 400 && sequence->fState() != TInstallState::Running; ++i)
+        runner.fSettle(50ms);
+    ASSERT_EQ(sequence->fState(), TInstallState::Running);
+
+    const auto cancelled = std::chrono::steady_clock::now();
+    sequence->pCancel();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, test::kCancelBound);
+    EXPECT_EQ(sequence->fState(), TInstallState::SetupRunsOn);
+    EXPECT_EQ(view.statusLines.back(), "  Inštalácia ešte beží, dočasný adresár zostáva ...");
+    EXPECT_EQ(view.closed, 0) << "the window is closing already";
+    EXPECT_TRUE(fs::exists(fWork() + "/setup.exe"));
+    EXPECT_EQ(Nav, "i");
+
+    // The window is gone, its setup is not: no other copy may take the folder until the setup ends.
+    sequence.reset();
+    std::unique_ptr<TInstallLock> other;
+    std::string error;
+    EXPECT_EQ(TInstallLock::fTryTake(dir.folder() + "prog/", other, error), TInstallLockOutcome::Busy) << error;
+    dir.write("prog/TEMP/stop", "");
+    bool taken = false;
+    for (int i = 0; i < 100 && !taken; ++i) {
+        taken = TInstallLock::fTryTake(dir.folder() + "prog/", other, error) == TInstallLockOutcome::Taken;
+        if (!taken) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(taken) << "the setup has ended: " << error;
 }
 
 TEST_F(InstallSequenceTest, GaugeEndsAtTheFullSizeWhenProgressCrossesThreads) {

@@ -2,6 +2,7 @@
 // the 500 rule, limits, cancel, the part file and the caps.
 #include "platform/HttpStatus.h"
 #include "platform/HttpsClient.h"
+#include "support/CancelBound.h"
 #include "support/HttpsTestServer.h"
 #include "support/RawTlsServer.h"
 #include "support/TempDir.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -356,14 +358,18 @@ TEST_F(HttpsClientTest, CancelFromAnotherThreadEndsTheRequestAndLeavesNothing) {
         someBody = fs::exists(dest + ".part");
         arrived.notify_all();
     };
+    std::chrono::steady_clock::time_point cancelledAt;
     std::thread canceller([&] {
         std::unique_lock lock(mutex);
         arrived.wait(lock, [&] { return someBody; });
         lock.unlock();
+        cancelledAt = std::chrono::steady_clock::now();
         client.pCancel();
     });
     const THttpsResponse response = client.fSend(request);
+    const auto returnedAt = std::chrono::steady_clock::now();
     canceller.join();
+    EXPECT_LT(returnedAt - cancelledAt, test::kCancelBound);
     EXPECT_TRUE(response.cancelled);
     EXPECT_FALSE(response.complete);
     EXPECT_TRUE(fNothingLeft(dest));
@@ -379,13 +385,21 @@ TEST_F(HttpsClientTest, CancelWhileWaitingForTheAnswer) {
     THttpsClient client(fTrust());
     THttpsRequest request = fGet(server.fUrl("/a"));
     request.limits.lowSpeedTime = 60s;
+    std::chrono::steady_clock::time_point cancelledAt;
     std::thread canceller([&] {
         while (server.fRequests().empty())
             std::this_thread::sleep_for(5ms);
+        // Past the timers of the connection's first moments, which would wake the wait anyway:
+        // from here on only the cancel's own wake-up ends it before its one-second poll.
+        std::this_thread::sleep_for(300ms);
+        cancelledAt = std::chrono::steady_clock::now();
         client.pCancel();
     });
     const THttpsResponse response = client.fSend(request);
+    const auto returnedAt = std::chrono::steady_clock::now();
     canceller.join();
+    EXPECT_LT(returnedAt - cancelledAt, test::kCancelBound);
+
     EXPECT_TRUE(response.cancelled);
     EXPECT_EQ(response.status, 500);
 }

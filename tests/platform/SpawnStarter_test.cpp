@@ -1,5 +1,6 @@
 #include "platform/RunAndWait.h"
 #include "platform/SpawnStarter.h"
+#include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,23 +91,104 @@ TEST(SpawnStarter, KeepsTheProgramsDescriptorsToItself) {
     EXPECT_EQ(dir.read("fd"), "closed\n");
 }
 
-TEST(SpawnStarter, AWaitOnAnotherThreadCanBeCancelled) {
+// Our standard input is an open pipe that nobody writes to, as when the program was started from a
+// terminal's pipeline; restored on every path.
+class TInputFromAnOpenPipe {
+  public:
+    TInputFromAnOpenPipe() {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        saved_ = dup(STDIN_FILENO);
+        dup2(ends[0], STDIN_FILENO);
+        close(ends[0]);
+        writeEnd_ = ends[1];
+    }
+    ~TInputFromAnOpenPipe() {
+        pWriterClose();
+        if (saved_ >= 0) {
+            dup2(saved_, STDIN_FILENO);
+            close(saved_);
+        }
+    }
+    TInputFromAnOpenPipe(const TInputFromAnOpenPipe&) = delete;
+    TInputFromAnOpenPipe& operator=(const TInputFromAnOpenPipe&) = delete;
+
+    bool fReady() const { return writeEnd_ >= 0; }
+    // A reader of the pipe then gets its end.
+    void pWriterClose() {
+        if (writeEnd_ >= 0) close(writeEnd_);
+        writeEnd_ = -1;
+    }
+
+  private:
+    int saved_ = -1;
+    int writeEnd_ = -1;
+};
+
+TEST(SpawnStarter, ReadsNothingOfOurInputAndLeadsASessionOfItsOwn) {
     test::TTempDir dir;
-    // Runs until the test lets it end, or until its folder is gone.
+    TInputFromAnOpenPipe input;
+    ASSERT_TRUE(input.fReady());
+    // Fields 5 and 6 of /proc/<pid>/stat are the process group and the session.
     const std::string script =
         fScript(dir, "setup",
-                "d=$(dirname \"$0\"); while [ -d \"$d\" ] && [ ! -e \"$d/stop\" ]; do sleep 0.05; done");
+                "d=$(dirname \"$0\"); read answer; echo \"read:$answer\" > \"$d/in\"; "
+                "echo $$ $$ > \"$d/pid\"; cut -d' ' -f5,6 /proc/$$/stat > \"$d/group\"");
     std::string error;
     auto program = TSpawnStarter("").fStart(script, "", error);
     ASSERT_TRUE(program) << error;
     auto waited = std::async(std::launch::async, [&program] { return program->fWait(); });
-    EXPECT_EQ(waited.wait_for(300ms), std::future_status::timeout) << "the wait ended while the program ran";
-    program->pCancel();
-    ASSERT_EQ(waited.wait_for(5s), std::future_status::ready);
-    EXPECT_FALSE(waited.get());
-    EXPECT_FALSE(program->fWait()) << "a wait after the cancel returns at once";
-    dir.write("stop", "");
-    program.reset(); // the program ends on its own and is reaped after the wait was given up
+    const bool ended = waited.wait_for(10s) == std::future_status::ready;
+    input.pWriterClose(); // a setup stuck on our input ends now, and so does the wait
+    ASSERT_TRUE(ended) << "the setup waited for our standard input";
+    EXPECT_TRUE(waited.get());
+    EXPECT_EQ(dir.read("in"), "read:\n");
+    EXPECT_EQ(dir.read("group"), dir.read("pid")) << "the setup leads a group and a session of its own";
+}
+
+TEST(SpawnStarter, WaitsForTheChildItHandsOverTo) {
+    test::TTempDir dir;
+    // The setup starts its child and ends; the child works on for a second.
+    const std::string script =
+        fScript(dir, "setup",
+                "d=$(dirname \"$0\"); (sleep 1; echo done > \"$d/child\") & echo handed > \"$d/setup\"");
+    std::string error;
+    auto program = TSpawnStarter("").fStart(script, "", error);
+    ASSERT_TRUE(program) << error;
+    for (int i = 0; i < 400 && !dir.exists("setup"); ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(program->fRunning()) << "the child runs";
+
+    EXPECT_TRUE(program->fWait());
+
+    EXPECT_EQ(dir.read("child"), "done\n") << "the wait ended before the child";
+    EXPECT_FALSE(program->fRunning());
+}
+
+TEST(SpawnStarter, AWaitOnAnotherThreadCanBeCancelledAtOnce) {
+    // Each runs until the test lets it end, or until its folder is gone: the setup itself, or the
+    // child it handed over to.
+    const std::string loop = "while [ -d \"$d\" ] && [ ! -e \"$d/stop\" ]; do sleep 0.05; done";
+    for (const std::string& body : {loop, "(" + loop + ") & exit 0"}) {
+        SCOPED_TRACE(body);
+        test::TTempDir dir;
+        const std::string script = fScript(dir, "setup", "d=$(dirname \"$0\"); " + body);
+        std::string error;
+        auto program = TSpawnStarter("").fStart(script, "", error);
+        ASSERT_TRUE(program) << error;
+        auto waited = std::async(std::launch::async, [&program] { return program->fWait(); });
+        EXPECT_EQ(waited.wait_for(300ms), std::future_status::timeout)
+            << "the wait ended while the program ran";
+        const auto cancelled = std::chrono::steady_clock::now();
+        program->pCancel();
+        ASSERT_EQ(waited.wait_for(5s), std::future_status::ready);
+        EXPECT_LT(std::chrono::steady_clock::now() - cancelled, test::kCancelBound);
+        EXPECT_FALSE(waited.get());
+        EXPECT_FALSE(program->fWait()) << "a wait after the cancel returns at once";
+        EXPECT_TRUE(program->fRunning()) << "the program runs on";
+        dir.write("stop", "");
+        program.reset(); // the program ends on its own and is reaped after the wait was given up
+    }
 }
 
 TEST(RunAndWait, ReportsAMissingFileAndAFailedStart) {

@@ -55,6 +55,7 @@ class TFakeProgramStarter final : public TProgramStarter {
     struct TEndedProgram final : TStartedProgram {
         bool fWait() override { return true; }
         void pCancel() override {}
+        bool fRunning() override { return false; }
     };
 };
 

@@ -33,6 +33,7 @@ class TFormInsImport final {
     void pCancel() { sequence_->pCancel(); }
     TInstallState fState() const { return sequence_->fState(); }
     TInstallLock* fInstallLock() const { return sequence_->fInstallLock(); }
+    bool fCanClose() const { return sequence_->fCanClose(); }
 
   private:
     std::unique_ptr<TMessages> messages_;

@@ -262,6 +262,9 @@ void TfFormIns::bbImportClick() {
 }
 
 void TfFormIns::done(int result) {
+    // Refused at once rather than waited for on the window's thread (the close box of a disabled
+    // window still arrives); the user closes once the unpacking has ended.
+    if (import_ && !import_->fCanClose()) return;
     if (!closed_) {
         closed_ = true;
         FormClose();
@@ -275,9 +278,13 @@ void TfFormIns::FormClose() {
     fetcher_ = nullptr;
     // An installation step still running stops before the report tells what happened.
     if (import_) import_->pCancel();
+    const bool setupRunsOn = import_ && import_->fState() == TInstallState::SetupRunsOn;
+    // Its status line is shown while the report is sent, not only after.
+    if (setupRunsOn) StatusBarImpPanels[0]->repaint();
     pOdoslanie();
     // Without a program folder there is no work folder, and a relative path must not be removed.
-    if (process.programFolder.empty()) return;
+    // A setup still running keeps its folder.
+    if (process.programFolder.empty() || setupRunsOn) return;
     TQtMessages messages(this);
     // Another copy's installation in the same folder keeps its work folder.
     fWorkFolderCloseRemove(process.programFolder, import_ ? import_->fInstallLock() : nullptr, messages);

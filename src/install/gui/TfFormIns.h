@@ -60,7 +60,8 @@ class TfFormIns final : public QDialog, public TFormInsWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Every way of closing ends here (bbKoniec, Escape, the close box, the installation's end).
+    // Every way of closing ends here (bbKoniec, Escape, the close box, the installation's end);
+    // refused while the package is unpacked.
     void done(int result) override;
 
   private slots:

@@ -1,8 +1,9 @@
 // The installation button with its worker thread and real widgets, against the test server: a
-// setup program that records it ran, the window closed and its work folder gone; a second press
-// during the download; the window closed during the download.
+// setup program that records it ran, the window closed and its work folder gone; a setup that hands
+// over to a child; a second press during the download; the window closed during the download.
 #include "install/FolderRemove.h"
 #include "install/gui/FormInsImport.h"
+#include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
 #include "support/RecordingMessages.h"
@@ -11,6 +12,7 @@
 #include "support/ZipWriter.h"
 #include "support/gui/BoxAnswer.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -48,6 +50,7 @@ class FormInsImportTest : public QObject {
     void init();
     void cleanup();
     void setupRunsThenTheWindowClosesAndTheWorkFolderIsGone();
+    void setupThatHandsOverToAChildIsWaitedFor();
     void secondPressDuringTheDownloadDoesNothingAndClosingCancelsIt();
 
   private:
@@ -119,6 +122,26 @@ void FormInsImportTest::setupRunsThenTheWindowClosesAndTheWorkFolderIsGone() {
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
+void FormInsImportTest::setupThatHandsOverToAChildIsWaitedFor() {
+    // The setup ends at once; its child works on for a second and then looks for its folder.
+    const std::string package = test::fZipArchive({test::fZipFile(
+        "setup.exe",
+        "#!/bin/sh\nd=$(dirname \"$0\")\n(sleep 1; [ -d \"$d\" ] && echo kept > \"$d/../child.txt\") &\n",
+        0755)});
+    server_->pServe("/rob/pkg.zip", 200, package);
+    TWindow w;
+    auto import = fImport(w, "/rob/pkg.zip");
+
+    import->bbImportClick();
+
+    QTRY_COMPARE_WITH_TIMEOUT(w.closed, 1, 20000);
+    // Read as the window closes: the child writes it only while its folder is there, so a close
+    // before the child's end finds none.
+    QCOMPARE(test::fReadFile(dir_->path() / "prog" / "TEMP" / "child.txt"), std::string("kept\n"));
+    QVERIFY(!fs::exists(fWork()));
+    QCOMPARE(import->fState(), TInstallState::Closed);
+}
+
 void FormInsImportTest::secondPressDuringTheDownloadDoesNothingAndClosingCancelsIt() {
     server_->pServeDribble("/rob/pkg.zip", std::string(256, 'z'), std::chrono::milliseconds(20));
     test::TBoxAnswerer boxes({QStringLiteral("OK")}, 3000);
@@ -134,7 +157,10 @@ void FormInsImportTest::secondPressDuringTheDownloadDoesNothingAndClosingCancels
     QVERIFY2(fs::exists(part), "the folder being written was not cleaned");
     QCOMPARE(server_->fRequests().size(), std::size_t{1});
 
+    QElapsedTimer cancelled;
+    cancelled.start();
     import->pCancel();
+    QVERIFY(cancelled.elapsed() < test::kCancelBound.count());
     QTest::qWait(200); // time for anything that would still come back
 
     QCOMPARE(import->fState(), TInstallState::Cancelled);

@@ -1,9 +1,10 @@
 // The installation window against a notes server made for the test run: the assembled notes page,
 // the error page of pages that could not load, clicked links, remote images, and what closing does
-// (the report, the work folder, a fetch still running).
+// (the report, the work folder, a fetch still running, a setup still running, an unpacking).
 #include "install/gui/FormInsImport.h"
 #include "install/gui/NotesView.h"
 #include "install/gui/TfFormIns.h"
+#include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
 #include "support/RawTlsServer.h"
@@ -14,6 +15,7 @@
 #include "support/gui/BoxAnswer.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qel {
 
@@ -34,6 +37,9 @@ struct TFormInsProbe {
     static QString Nav(const TfFormIns& w) { return QString::fromStdString(w.Nav); }
     static QString Errors(const TfFormIns& w) { return QString::fromStdString(w.Errors); }
     static bool KoniecStartu(const TfFormIns& w) { return w.KoniecStartu; }
+    static TInstallState State(const TfFormIns& w) {
+        return w.import_ ? w.import_->fState() : TInstallState::Idle;
+    }
 };
 
 } // namespace qel
@@ -151,6 +157,8 @@ class TfFormInsTest : public QObject {
     void closingWithoutPermissionSendsNothing();
     void closingCutsOffAFetchAtOnce();
     void installationButtonInstallsThenTheWindowClosesWithTheReport();
+    void closingWhileTheSetupRunsLeavesTheWorkFolder();
+    void closingWhileUnpackingIsRefusedAtOnce();
 };
 
 void TfFormInsTest::notesOfBothPagesInDocumentOrder() {
@@ -428,7 +436,13 @@ void TfFormInsTest::closingCutsOffAFetchAtOnce() {
     w.server.pNeverAnswer("/base/rob/akt");
     w.window->show();
     QVERIFY(QTest::qWaitFor([&] { return !w.server.fRequests().empty(); }, 10000));
+    // Past the timers of the connection's first moments, which would wake the fetch anyway: from
+    // here on only the cancel's own wake-up ends it before its one-second poll.
+    QTest::qWait(300);
+    QElapsedTimer closing;
+    closing.start();
     w.window->close();
+    QVERIFY(closing.elapsed() < test::kCancelBound.count());
     QVERIFY(!w.window->isVisible());
     // The cut-off fetch is no navigate error, and nothing of it reaches the window.
     QTest::qWait(100);
@@ -465,6 +479,71 @@ void TfFormInsTest::installationButtonInstallsThenTheWindowClosesWithTheReport()
     // The notes page failed, then the setup program was started: both travel with the report.
     QVERIFY2(requests.back().body.find("&Nav=e01i&") != std::string::npos, requests.back().body.c_str());
     QVERIFY(fStamped(QStringLiteral("OK")).match(QString::fromStdString(w.window->yOdoRes)).hasMatch());
+}
+
+void TfFormInsTest::closingWhileTheSetupRunsLeavesTheWorkFolder() {
+    TWindowOnServer w;
+    test::TFakeInternet internet;
+    internet.connected = true;
+    fInstallPlatform().internet = &internet;
+    // The setup runs until the test lets it end, or until its folder is gone.
+    w.server.pServe("/base/rob/ROB10_14015.zip", 200,
+                    test::fZipArchive({test::fZipFile(
+                        "setup.exe",
+                        "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                        "while [ -d \"$d\" ] && [ ! -e \"$d/../stop\" ]; do sleep 0.05; done\n",
+                        0755)}));
+    w.server.pServe("/base/rob/akt", 404, "");
+    std::filesystem::create_directories(w.dir.path() / "TEMP");
+    QVERIFY(w.fShowAndWait());
+    w.window->bbImport->click();
+    QTRY_VERIFY_WITH_TIMEOUT(P::State(*w.window) == TInstallState::Running, 20000);
+
+    QElapsedTimer closing;
+    closing.start();
+    w.window->close();
+    const qint64 took = closing.elapsed();
+    fInstallPlatform() = {};
+
+    QVERIFY(!w.window->isVisible());
+    QVERIFY2(took < test::kCancelBound.count(), qPrintable(QString::number(took)));
+    QCOMPARE(w.window->StatusBarImpPanels[0]->text(),
+             QStringLiteral("  Inštalácia ešte beží, dočasný adresár zostáva ..."));
+    QVERIFY(w.dir.exists("TEMP/TEMP-QEL/setup.exe"));
+    w.dir.write("TEMP/stop", "");
+}
+
+void TfFormInsTest::closingWhileUnpackingIsRefusedAtOnce() {
+    TWindowOnServer w;
+    test::TFakeInternet internet;
+    internet.connected = true;
+    fInstallPlatform().internet = &internet;
+    // Enough entries that the unpacking lasts well past the close.
+    std::vector<test::TZipEntrySpec> entries{test::fZipFile("setup.exe", "#!/bin/sh\n", 0755)};
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back(test::fZipFile("Rob-A14015/" + std::to_string(i) + ".txt", "agenda file"));
+    w.server.pServe("/base/rob/ROB10_14015.zip", 200, test::fZipArchive(entries));
+    w.server.pServe("/base/rob/akt", 404, "");
+    std::filesystem::create_directories(w.dir.path() / "TEMP");
+    QVERIFY(w.fShowAndWait());
+    w.window->bbImport->click();
+    // Disabled until the unpacking's end has reached the window.
+    QVERIFY(QTest::qWaitFor([&] { return !w.window->isEnabled(); }, 20000));
+    QCOMPARE(P::State(*w.window), TInstallState::Unpacking);
+
+    QElapsedTimer closing;
+    closing.start();
+    w.window->close(); // as the window manager's close box does
+    const qint64 took = closing.elapsed();
+
+    QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+    QVERIFY(w.window->isVisible());
+    QCOMPARE(P::State(*w.window), TInstallState::Unpacking);
+    // The installation goes on and closes the window when the setup has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 20000);
+    fInstallPlatform() = {};
+    QCOMPARE(P::Nav(*w.window), QStringLiteral("e01i"));
+    QVERIFY(!w.dir.exists("TEMP/TEMP-QEL"));
 }
 
 QTEST_MAIN(TfFormInsTest)
