@@ -1,11 +1,17 @@
 // A 2 MB version-notes page in the maker's markup: reading it (decoding and parsing) and walking
-// it for the sections of an update, the work the installation window does per loaded page.
+// it for the sections of an update, the work the installation window does per loaded page; beside
+// it the parser alone on the same text, with the system's heap (as the extraction used it before
+// the arena) and with the arena.
+#include "install/HtmlDecode.h"
+#include "install/NotesArena.h"
 #include "install/NotesDocument.h"
+#include "install/NotesNesting.h"
 #include "install/NotesSections.h"
 
 #include "RunTimesReporter.h"
 
 #include <benchmark/benchmark.h>
+#include <gumbo.h>
 
 #include <cstdio>
 #include <string>
@@ -74,6 +80,54 @@ void BM_NotesPageRead(benchmark::State& state) {
 }
 BENCHMARK(BM_NotesPageRead)->Unit(benchmark::kMillisecond);
 
+// The parser alone, its tree released node by node into the system's heap.
+void BM_BareParse(benchmark::State& state) {
+    const std::string text = qel::fDecodeAs(fPage(), "UTF-8");
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    for (auto _ : state) {
+        GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
+        benchmark::DoNotOptimize(output->root);
+        gumbo_destroy_output(&options, output);
+    }
+}
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+
+// The parser alone in an arena released at once.
+void BM_ArenaParse(benchmark::State& state) {
+    const std::string text = qel::fDecodeAs(fPage(), "UTF-8");
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        qel::TNotesArena arena;
+        GumboOptions options = kGumboDefaultOptions;
+        options.max_errors = 0;
+        options.allocator = &qel::TNotesArena::fAllocateFor;
+        options.deallocator = &qel::TNotesArena::pDeallocateFor;
+        options.userdata = &arena;
+        GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
+        benchmark::DoNotOptimize(output->root);
+        bytes = arena.fAllocated();
+    }
+    state.counters["arenaMB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ArenaParse)->Unit(benchmark::kMillisecond);
+
+// The work before the parser: the decoding, and the estimate of the nesting that may refuse it.
+void BM_Decode(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qel::fDecodeAs(fPage(), qel::fEncodingSniffed(fPage())));
+}
+BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
+
+void BM_Nesting(benchmark::State& state) {
+    const std::string text = qel::fDecodeAs(fPage(), "UTF-8");
+    std::size_t depth = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(depth = qel::fNestingDepth(text, qel::kNotesNestingCap));
+    state.counters["depth"] = static_cast<double>(depth);
+}
+BENCHMARK(BM_Nesting)->Unit(benchmark::kMillisecond);
+
 // range(0): how many versions the update brings (sections taken out of about 1,000).
 void BM_SectionsExtract(benchmark::State& state) {
     const qel::TNotesDocument document = qel::TNotesDocument::fParse(fPage(), "");
@@ -116,9 +170,26 @@ int main(int argc, char** argv) {
     qel::bench::TRunTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (const auto extract = reporter.fSeconds("BM_NotesExtract"))
+    const auto extract = reporter.fSeconds("BM_NotesExtract");
+    const auto bare = reporter.fSeconds("BM_BareParse");
+    const auto arena = reporter.fSeconds("BM_ArenaParse");
+    const auto decode = reporter.fSeconds("BM_Decode");
+    const auto walk = reporter.fSeconds("BM_SectionsExtract/3");
+    const double mb = static_cast<double>(fPage().size()) / 1e6;
+    if (extract)
         std::printf("notes extraction of a %.1f MB page (read, sections of a 3-version update): %.1f ms "
                     "(target <= 50)\n",
-                    static_cast<double>(fPage().size()) / 1e6, *extract * 1000);
+                    mb, *extract * 1000);
+    if (bare && decode && walk && extract)
+        // The extraction before the arena did the same decoding and walk around the bare parse.
+        std::printf(
+            "notes extraction before the arena (decoding + bare parse + walk): %.1f ms; after: %.1f ms\n",
+            (*decode + *bare + *walk) * 1000, *extract * 1000);
+    if (bare && arena)
+        std::printf("parse of the same page: system heap %.1f ms, arena %.1f ms\n", *bare * 1000,
+                    *arena * 1000);
+    if (bare && extract)
+        std::printf("notes extraction / bare parse of the same page: %.2f (target <= 1.2)\n",
+                    *extract / *bare);
     return 0;
 }

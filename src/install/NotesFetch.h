@@ -26,7 +26,7 @@ struct TNotesFetched {
 };
 
 // GET of url, https redirects followed up to five times, parsed by the charset of the response.
-// Raises nothing: what cannot be fetched is a page that did not load.
+// Raises nothing: what cannot be fetched, or is refused by the parse, is a page that did not load.
 TNotesFetched fNotesFetch(THttpsClient& client, const std::string& url);
 
 // The bytes of each https image of urls that arrived whole with a 2xx status; the others are
