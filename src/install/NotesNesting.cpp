@@ -13,9 +13,9 @@ namespace {
 
 using TNames = std::span<const std::string_view>;
 
-constexpr std::string_view kVoid[] = {"area",  "base", "basefont", "bgsound", "br",    "col",     "embed",
-                                      "frame", "hr",   "image",    "img",     "input", "isindex", "keygen",
-                                      "link",  "meta", "param",    "source",  "track", "wbr"};
+constexpr std::string_view kVoid[] = {"area",  "base",  "basefont", "bgsound", "br",    "col",    "embed",
+                                      "frame", "hr",    "image",    "img",     "input", "keygen", "link",
+                                      "meta",  "param", "source",   "track",   "wbr"};
 // Their contents are text up to their own end tag (outside svg and math).
 constexpr std::string_view kRawText[] = {"iframe", "noembed",  "noframes", "script",
                                          "style",  "textarea", "title",    "xmp"};
@@ -102,6 +102,14 @@ constexpr std::string_view kClosesP[] = {
     "h4",      "h5",       "h6",         "header",     "hgroup", "hr",      "listing", "main", "menu",
     "nav",     "ol",       "p",          "plaintext",  "pre",    "section", "summary", "ul",   "xmp"};
 constexpr std::string_view kHeadings[] = {"h1", "h2", "h3", "h4", "h5", "h6"};
+// End tags the parser closes through whatever lies above, within a scope.
+constexpr std::string_view kScopedEnd[] = {
+    "address",  "applet",  "article", "aside",   "blockquote", "button",  "caption", "center",   "colgroup",
+    "dd",       "details", "dialog",  "dir",     "div",        "dl",      "dt",      "fieldset", "figcaption",
+    "figure",   "footer",  "form",    "h1",      "h2",         "h3",      "h4",      "h5",       "h6",
+    "header",   "hgroup",  "li",      "listing", "main",       "marquee", "menu",    "nav",      "object",
+    "ol",       "p",       "pre",     "section", "select",     "summary", "table",   "tbody",    "td",
+    "template", "tfoot",   "th",      "thead",   "tr",         "ul"};
 // Inside svg or math, these leave it.
 constexpr std::string_view kBreakout[] = {
     "b",     "big",   "blockquote", "body",   "br",   "center", "code",  "dd", "div",  "dl",   "dt",
@@ -129,6 +137,7 @@ enum TKind : unsigned {
     kIsHeading = 1u << 9,
     kIsBreakout = 1u << 10,
     kIsIntegration = 1u << 11,
+    kIsScopedEnd = 1u << 12,
 };
 
 // What the parser's rules say of an element name; looked up once per tag.
@@ -146,7 +155,8 @@ unsigned fKinds(std::string_view name) {
                                                     {kClosesP, kIsClosingP},
                                                     {kHeadings, kIsHeading},
                                                     {kBreakout, kIsBreakout},
-                                                    {kIntegration, kIsIntegration}};
+                                                    {kIntegration, kIsIntegration},
+                                                    {kScopedEnd, kIsScopedEnd}};
         for (const auto& [names, kind] : sets)
             for (std::string_view n : names)
                 map[n] |= kind;
@@ -168,6 +178,11 @@ char fLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The namespace of an open element.
+constexpr char kHtml = 'h';
+constexpr char kSvg = 's';
+constexpr char kMath = 'm';
+
 struct TTag {
     std::string name;
     bool end = false;
@@ -184,46 +199,50 @@ class TNesting {
 
     void pText() { pReopen(); }
 
-    // False for an element whose contents are text up to its end tag.
-    bool fStartTag(const TTag& tag) {
+    // What follows a start tag: markup, text up to the element's end tag, or text to the end.
+    enum class TAfter { Markup, RawText, PlainText };
+
+    TAfter fStartTag(const TTag& tag) {
         const unsigned kinds = fKinds(tag.name);
         if (fInForeign()) {
             if (!(kinds & kIsBreakout)) {
                 pReopen();
-                if (!tag.selfClosing) pPush(tag.name, kinds, true);
-                return true;
+                if (!tag.selfClosing) pPush(tag.name, kinds, open_.back().ns);
+                return TAfter::Markup;
             }
             while (fInForeign())
                 pPopTop();
         }
-        if (tag.name == "html" || tag.name == "head" || tag.name == "body") return true;
+        if (tag.name == "html" || tag.name == "head" || tag.name == "body") return TAfter::Markup;
         if (tag.name == "svg" || tag.name == "math") {
             pReopen();
-            if (!tag.selfClosing) pPush(tag.name, kinds, true);
-            return true;
+            if (!tag.selfClosing) pPush(tag.name, kinds, tag.name == "svg" ? kSvg : kMath);
+            return TAfter::Markup;
         }
         pImpliedClose(tag.name, kinds);
         // Special elements open without the formatting reopened (reopening fewer leaves them counted).
         if (!(kinds & kIsSpecial)) pReopen();
         // Cells and rows outside their row and body get them from the parser.
         if (tag.name == "td" || tag.name == "th") {
-            if (fTopIs("table")) pPush("tbody", fKinds("tbody"), false);
-            if (fTopIs("tbody") || fTopIs("thead") || fTopIs("tfoot")) pPush("tr", fKinds("tr"), false);
+            if (fTopIs("table")) pPush("tbody", fKinds("tbody"), kHtml);
+            if (fTopIs("tbody") || fTopIs("thead") || fTopIs("tfoot")) pPush("tr", fKinds("tr"), kHtml);
         } else if (tag.name == "tr" && fTopIs("table")) {
-            pPush("tbody", fKinds("tbody"), false);
+            pPush("tbody", fKinds("tbody"), kHtml);
         } else if (tag.name == "col" && fTopIs("table")) {
-            pPush("colgroup", fKinds("colgroup"), false);
+            pPush("colgroup", fKinds("colgroup"), kHtml);
         }
-        if (kinds & kIsVoid) return true;
-        if (kinds & kIsRawText) return false;
-        pPush(tag.name, kinds, false);
-        return true;
+        if (kinds & kIsVoid) return TAfter::Markup;
+        // In a select or a frameset the parser ignores most of these, and reads on as markup.
+        const bool ignoring = selects_ > 0 || framesets_ > 0;
+        if ((kinds & kIsRawText) && !ignoring) return TAfter::RawText;
+        pPush(tag.name, kinds, kHtml);
+        return tag.name == "plaintext" && !ignoring ? TAfter::PlainText : TAfter::Markup;
     }
 
     void pEndTag(const std::string& name) {
         if (name == "html" || name == "head" || name == "body" || name == "br") return;
         const unsigned kinds = fKinds(name);
-        if ((kinds & kIsFormatting) || !(kinds & kIsSpecial)) {
+        if (!(kinds & kIsScopedEnd)) {
             // A formatting element closed from outside is forgotten; one below a special element
             // is moved by the parser, which leaves no more open than before.
             for (std::size_t i = open_.size(); i-- > 0;) {
@@ -245,7 +264,7 @@ class TNesting {
     struct TOpen {
         std::string name;
         unsigned kinds = 0;
-        bool foreign = false;
+        char ns = kHtml;
         std::size_t level = 0; // markers open below it
     };
 
@@ -292,17 +311,25 @@ class TNesting {
     }
 
     bool fInForeign() const {
-        return !open_.empty() && open_.back().foreign && !(open_.back().kinds & kIsIntegration);
+        return !open_.empty() && open_.back().ns != kHtml && !(open_.back().kinds & kIsIntegration);
     }
 
-    void pPush(std::string name, unsigned kinds, bool foreign) {
+    void pPush(std::string name, unsigned kinds, char ns) {
         TOpen entry;
-        // In svg and math only the integration points count: they are special and bound scopes.
-        entry.kinds =
-            foreign ? (kinds & kIsIntegration ? kIsIntegration | kIsSpecial | kIsScope : 0u) : kinds;
-        entry.foreign = foreign;
+        entry.kinds = kinds;
+        if (ns != kHtml) {
+            // In svg and math only the integration points count: they are special and bound scopes.
+            const bool integration = ns == kSvg
+                                         ? (name == "foreignobject" || name == "desc" || name == "title")
+                                         : (kinds & kIsIntegration) && name != "title" && name != "desc" &&
+                                               name != "foreignobject";
+            entry.kinds = integration ? kIsIntegration | kIsSpecial | kIsScope : 0u;
+        }
+        entry.ns = ns;
         entry.level = markers_;
         if (entry.kinds & kIsMarker) ++markers_;
+        if (ns == kHtml && name == "select") ++selects_;
+        if (ns == kHtml && name == "frameset") ++framesets_;
         entry.name = std::move(name);
         open_.push_back(std::move(entry));
         deepest_ = std::max(deepest_, open_.size() + reopen_.size());
@@ -311,6 +338,8 @@ class TNesting {
     void pPopTop() {
         TOpen top = std::move(open_.back());
         open_.pop_back();
+        if (top.ns == kHtml && top.name == "select") --selects_;
+        if (top.ns == kHtml && top.name == "frameset") --framesets_;
         if (top.kinds & kIsMarker) {
             --markers_;
             std::erase_if(reopen_, [&](const TOpen& e) { return e.level > markers_; });
@@ -346,6 +375,8 @@ class TNesting {
     std::vector<TOpen> open_;
     std::vector<TOpen> reopen_; // counted as open: they are again at the next text or tag
     std::size_t markers_ = 0;
+    std::size_t selects_ = 0;
+    std::size_t framesets_ = 0;
     std::size_t deepest_ = 0;
 };
 
@@ -457,8 +488,9 @@ std::size_t fNestingDepth(std::string_view html, std::size_t limit) {
         } else if (rest.size() > 1 && fIsLetter(rest[1])) {
             scan.at += 1;
             const TTag tag = scan.fTag(false);
-            if (!nesting.fStartTag(tag)) scan.pSkipRawText(tag.name);
-            if (tag.name == "plaintext") break;
+            const TNesting::TAfter after = nesting.fStartTag(tag);
+            if (after == TNesting::TAfter::PlainText) break;
+            if (after == TNesting::TAfter::RawText) scan.pSkipRawText(tag.name);
         } else {
             nesting.pText();
             scan.at += 1;

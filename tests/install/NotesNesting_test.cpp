@@ -118,7 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         TNestingCase{"SelfClosingDivs", fRepeated("<div/>", kMany), false},
         TNestingCase{"SelfClosingLeavesSvg", fRepeated("<svg><div/>", kMany), false},
         TNestingCase{"FormattingReopenedAfterItsParentCloses", fFormattingRounds(10, 60), false},
-        TNestingCase{"UnknownElements", fRepeated("<x-note>", kMany), false}),
+        TNestingCase{"UnknownElements", fRepeated("<x-note>", kMany), false},
+        TNestingCase{"TitleIgnoredInASelect", "<select><title></select>" + fRepeated("<div>", kMany), false},
+        TNestingCase{"EndTagOfAnIntegrationPointBehindADiv",
+                     "<svg><foreignObject>" + fRepeated("<div></foreignObject>", kMany), false},
+        TNestingCase{"SvgTitleUnderAnSvgElementNamedLikeMath", "<svg><mi><title>" + fRepeated("<div>", kMany),
+                     false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
