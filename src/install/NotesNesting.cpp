@@ -203,7 +203,9 @@ class TNesting {
     enum class TAfter { Markup, RawText, PlainText };
 
     TAfter fStartTag(const TTag& tag) {
-        const unsigned kinds = fKinds(tag.name);
+        // Compared as views, which tell names of other lengths apart at once.
+        const std::string_view name = tag.name;
+        const unsigned kinds = fKinds(name);
         if (fInForeign()) {
             if (!(kinds & kIsBreakout)) {
                 pReopen();
@@ -213,22 +215,22 @@ class TNesting {
             while (fInForeign())
                 pPopTop();
         }
-        if (tag.name == "html" || tag.name == "head" || tag.name == "body") return TAfter::Markup;
-        if (tag.name == "svg" || tag.name == "math") {
+        if (name == "html" || name == "head" || name == "body") return TAfter::Markup;
+        if (name == "svg" || name == "math") {
             pReopen();
-            if (!tag.selfClosing) pPush(tag.name, kinds, tag.name == "svg" ? kSvg : kMath);
+            if (!tag.selfClosing) pPush(tag.name, kinds, name == "svg" ? kSvg : kMath);
             return TAfter::Markup;
         }
-        pImpliedClose(tag.name, kinds);
+        pImpliedClose(name, kinds);
         // Special elements open without the formatting reopened (reopening fewer leaves them counted).
         if (!(kinds & kIsSpecial)) pReopen();
         // Cells and rows outside their row and body get them from the parser.
-        if (tag.name == "td" || tag.name == "th") {
+        if (name == "td" || name == "th") {
             if (fTopIs("table")) pPush("tbody", fKinds("tbody"), kHtml);
             if (fTopIs("tbody") || fTopIs("thead") || fTopIs("tfoot")) pPush("tr", fKinds("tr"), kHtml);
-        } else if (tag.name == "tr" && fTopIs("table")) {
+        } else if (name == "tr" && fTopIs("table")) {
             pPush("tbody", fKinds("tbody"), kHtml);
-        } else if (tag.name == "col" && fTopIs("table")) {
+        } else if (name == "col" && fTopIs("table")) {
             pPush("colgroup", fKinds("colgroup"), kHtml);
         }
         if (kinds & kIsVoid) return TAfter::Markup;
@@ -236,10 +238,10 @@ class TNesting {
         const bool ignoring = selects_ > 0 || framesets_ > 0;
         if ((kinds & kIsRawText) && !ignoring) return TAfter::RawText;
         pPush(tag.name, kinds, kHtml);
-        return tag.name == "plaintext" && !ignoring ? TAfter::PlainText : TAfter::Markup;
+        return name == "plaintext" && !ignoring ? TAfter::PlainText : TAfter::Markup;
     }
 
-    void pEndTag(const std::string& name) {
+    void pEndTag(std::string_view name) {
         if (name == "html" || name == "head" || name == "body" || name == "br") return;
         const unsigned kinds = fKinds(name);
         if (!(kinds & kIsScopedEnd)) {
@@ -269,7 +271,7 @@ class TNesting {
     };
 
     // The elements a start tag closes before it opens its own.
-    void pImpliedClose(const std::string& name, unsigned kinds) {
+    void pImpliedClose(std::string_view name, unsigned kinds) {
         if (name == "a" || name == "nobr" || name == "button") pEndTag(name);
         if (kinds & kIsClosingP) pCloseWithin({"p"}, kIsScope);
         if (name == "li") pCloseListItem({"li"});
@@ -299,14 +301,14 @@ class TNesting {
         const TNames wanted(names.begin(), names.size());
         for (std::size_t i = open_.size(); i-- > 0;) {
             if (fIn(open_[i].name, wanted)) return pPopThrough(i);
-            const std::string& n = open_[i].name;
+            const std::string_view n = open_[i].name;
             if ((open_[i].kinds & kIsSpecial) && n != "address" && n != "div" && n != "p") return;
         }
     }
 
     bool fTopIs(std::string_view name) const { return !open_.empty() && open_.back().name == name; }
 
-    bool fOpen(const std::string& name) const {
+    bool fOpen(std::string_view name) const {
         return std::any_of(open_.begin(), open_.end(), [&](const TOpen& e) { return e.name == name; });
     }
 
@@ -314,7 +316,7 @@ class TNesting {
         return !open_.empty() && open_.back().ns != kHtml && !(open_.back().kinds & kIsIntegration);
     }
 
-    void pPush(std::string name, unsigned kinds, char ns) {
+    void pPush(std::string_view name, unsigned kinds, char ns) {
         TOpen entry;
         entry.kinds = kinds;
         if (ns != kHtml) {
@@ -330,7 +332,7 @@ class TNesting {
         if (entry.kinds & kIsMarker) ++markers_;
         if (ns == kHtml && name == "select") ++selects_;
         if (ns == kHtml && name == "frameset") ++framesets_;
-        entry.name = std::move(name);
+        entry.name = name;
         open_.push_back(std::move(entry));
         deepest_ = std::max(deepest_, open_.size() + reopen_.size());
     }
@@ -357,7 +359,7 @@ class TNesting {
         if (formatting) reopen_.pop_back();
     }
 
-    void pForget(const std::string& name) {
+    void pForget(std::string_view name) {
         for (std::size_t i = reopen_.size(); i-- > 0;)
             if (reopen_[i].name == name) {
                 reopen_.erase(reopen_.begin() + static_cast<std::ptrdiff_t>(i));
