@@ -1,13 +1,20 @@
 // A 2 MB version-notes page in the maker's markup: reading it (decoding and parsing) and walking
-// it for the sections of an update, the work the installation window does per loaded page.
+// it for the sections of an update, the work the installation window does per loaded page; beside
+// it the parser alone on the same text, with the system's heap (as the extraction used it before
+// the arena) and with the arena.
+#include "install/HtmlDecode.h"
+#include "install/NotesArena.h"
 #include "install/NotesDocument.h"
+#include "install/NotesNesting.h"
 #include "install/NotesSections.h"
 
 #include "RunTimesReporter.h"
 
 #include <benchmark/benchmark.h>
+#include <gumbo.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -47,6 +54,26 @@ std::string fNotesPage() {
     return page;
 }
 
+// The figures are the thread's CPU time: on a shared machine the wait for a core is not the work's.
+double fThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Times one iteration, whatever its scope releases included.
+class TCpuTimed {
+  public:
+    explicit TCpuTimed(benchmark::State& state) : state_(state), start_(fThreadSeconds()) {}
+    ~TCpuTimed() { state_.SetIterationTime(fThreadSeconds() - start_); }
+    TCpuTimed(const TCpuTimed&) = delete;
+    TCpuTimed& operator=(const TCpuTimed&) = delete;
+
+  private:
+    benchmark::State& state_;
+    double start_;
+};
+
 const std::string& fPage() {
     static const std::string page = fNotesPage();
     return page;
@@ -67,12 +94,67 @@ qel::TNotesValues fValues(const char* base, const char* offer) {
 
 void BM_NotesPageRead(benchmark::State& state) {
     for (auto _ : state) {
+        const TCpuTimed timed(state);
         qel::TNotesDocument document = qel::TNotesDocument::fParse(fPage(), "");
         benchmark::DoNotOptimize(document.fLength());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fPage().size()));
 }
-BENCHMARK(BM_NotesPageRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotesPageRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The parser alone, its tree released node by node into the system's heap.
+void BM_BareParse(benchmark::State& state) {
+    const std::string text = qel::fDecodeAs(fPage(), "UTF-8");
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    for (auto _ : state) {
+        const TCpuTimed timed(state);
+        GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
+        benchmark::DoNotOptimize(output->root);
+        gumbo_destroy_output(&options, output);
+    }
+}
+BENCHMARK(BM_BareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The parser alone in an arena released at once.
+void BM_ArenaParse(benchmark::State& state) {
+    const std::string text = qel::fDecodeAs(fPage(), "UTF-8");
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const TCpuTimed timed(state);
+        qel::TNotesArena arena;
+        GumboOptions options = kGumboDefaultOptions;
+        options.max_errors = 0;
+        options.allocator = &qel::TNotesArena::fAllocateFor;
+        options.deallocator = &qel::TNotesArena::pDeallocateFor;
+        options.userdata = &arena;
+        GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
+        benchmark::DoNotOptimize(output->root);
+        bytes = arena.fAllocated();
+    }
+    state.counters["arenaMB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ArenaParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The work before the parser: the decoding, and the estimate of the nesting that may refuse it.
+void BM_Decode(benchmark::State& state) {
+    for (auto _ : state) {
+        const TCpuTimed timed(state);
+        benchmark::DoNotOptimize(qel::fDecodeAs(fPage(), qel::fEncodingSniffed(fPage())));
+    }
+}
+BENCHMARK(BM_Decode)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Nesting(benchmark::State& state) {
+    const std::string text = qel::fDecodeAs(fPage(), "UTF-8");
+    std::size_t depth = 0;
+    for (auto _ : state) {
+        const TCpuTimed timed(state);
+        benchmark::DoNotOptimize(depth = qel::fNestingDepth(text, qel::kNotesNestingCap));
+    }
+    state.counters["depth"] = static_cast<double>(depth);
+}
+BENCHMARK(BM_Nesting)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // range(0): how many versions the update brings (sections taken out of about 1,000).
 void BM_SectionsExtract(benchmark::State& state) {
@@ -82,6 +164,7 @@ void BM_SectionsExtract(benchmark::State& state) {
     const qel::TNotesValues values = fValues(base.c_str(), offer.c_str());
     std::size_t taken = 0;
     for (auto _ : state) {
+        const TCpuTimed timed(state);
         std::vector<std::string> buffer;
         qel::TSectionWalk walk(values, 0, buffer);
         walk.pDocumentWalk(document);
@@ -91,7 +174,7 @@ void BM_SectionsExtract(benchmark::State& state) {
     state.counters["elements"] = static_cast<double>(document.fLength());
     state.counters["sections"] = static_cast<double>(taken);
 }
-BENCHMARK(BM_SectionsExtract)->Arg(3)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionsExtract)->Arg(3)->Arg(100)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The whole work per loaded page for an update of three versions: reading it and taking its sections.
 void BM_NotesExtract(benchmark::State& state) {
@@ -99,6 +182,7 @@ void BM_NotesExtract(benchmark::State& state) {
     const std::string base = std::to_string(14999 - 1 - 3);
     const qel::TNotesValues values = fValues(base.c_str(), offer.c_str());
     for (auto _ : state) {
+        const TCpuTimed timed(state);
         const qel::TNotesDocument document = qel::TNotesDocument::fParse(fPage(), "");
         std::vector<std::string> buffer;
         qel::TSectionWalk walk(values, 0, buffer);
@@ -106,7 +190,7 @@ void BM_NotesExtract(benchmark::State& state) {
         benchmark::DoNotOptimize(buffer.data());
     }
 }
-BENCHMARK(BM_NotesExtract)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotesExtract)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -116,9 +200,26 @@ int main(int argc, char** argv) {
     qel::bench::TRunTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (const auto extract = reporter.fSeconds("BM_NotesExtract"))
+    const auto extract = reporter.fSeconds("BM_NotesExtract/manual_time");
+    const auto bare = reporter.fSeconds("BM_BareParse/manual_time");
+    const auto arena = reporter.fSeconds("BM_ArenaParse/manual_time");
+    const auto decode = reporter.fSeconds("BM_Decode/manual_time");
+    const auto walk = reporter.fSeconds("BM_SectionsExtract/3/manual_time");
+    const double mb = static_cast<double>(fPage().size()) / 1e6;
+    if (extract)
         std::printf("notes extraction of a %.1f MB page (read, sections of a 3-version update): %.1f ms "
                     "(target <= 50)\n",
-                    static_cast<double>(fPage().size()) / 1e6, *extract * 1000);
+                    mb, *extract * 1000);
+    if (bare && decode && walk && extract)
+        // The extraction before the arena did the same decoding and walk around the bare parse.
+        std::printf(
+            "notes extraction before the arena (decoding + bare parse + walk): %.1f ms; after: %.1f ms\n",
+            (*decode + *bare + *walk) * 1000, *extract * 1000);
+    if (bare && arena)
+        std::printf("parse of the same page: system heap %.1f ms, arena %.1f ms\n", *bare * 1000,
+                    *arena * 1000);
+    if (bare && extract)
+        std::printf("notes extraction / bare parse of the same page: %.2f (target <= 1.2)\n",
+                    *extract / *bare);
     return 0;
 }

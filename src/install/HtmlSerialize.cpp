@@ -164,43 +164,57 @@ std::string fTagName(const GumboNode& element) {
     return name;
 }
 
-std::string fInnerHtml(const GumboNode& node) {
+std::string fInnerHtml(const GumboNode& node, std::size_t byteLimit) {
     std::string out;
     if (node.type != GUMBO_NODE_DOCUMENT && !fIsElement(node)) return out;
     struct TOpen {
         const GumboNode* node;
-        std::string name; // for the end tag
+        std::string name; // for the end tag; empty for an element written without its tags
         unsigned next = 0;
+        bool written = true; // with its tags
+        // Its text is written as it stands: only inside the tags of the element that holds it, as
+        // without them it would read as markup.
+        bool raw = false;
     };
     std::vector<TOpen> open;
-    open.push_back({&node, {}, 0});
-    while (!open.empty()) {
+    open.push_back({&node, {}, 0, false, fIsElement(node) && fHoldsRawText(node)});
+    std::size_t depth = 0; // of the elements written with their tags
+    while (!open.empty() && out.size() <= byteLimit) {
         TOpen& top = open.back();
         const GumboVector& children = fChildren(*top.node);
         if (top.next == children.length) {
-            if (open.size() > 1) {
+            if (top.written) {
                 out += "</";
                 out += top.name;
                 out += '>';
+                --depth;
             }
             open.pop_back();
             continue;
         }
         const GumboNode& child = *static_cast<const GumboNode*>(children.data[top.next++]);
-        const GumboNode& parent = *top.node;
+        const bool raw = top.raw;
         switch (child.type) {
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
-            std::string name = fTagName(child);
-            pStartTagAppend(out, child, name);
-            if (!fSerializesAsVoid(child)) open.push_back({&child, std::move(name), 0});
+            const bool isVoid = fSerializesAsVoid(child);
+            const bool written = isVoid || depth < kInnerHtmlDepthCap;
+            std::string name;
+            if (written) {
+                name = fTagName(child);
+                pStartTagAppend(out, child, name);
+            }
+            if (!isVoid) {
+                open.push_back({&child, std::move(name), 0, written, written && fHoldsRawText(child)});
+                if (written) ++depth;
+            }
             break;
         }
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA: {
             const std::string_view text = child.v.text.text ? child.v.text.text : "";
-            if (fIsElement(parent) && fHoldsRawText(parent))
+            if (raw)
                 out += text;
             else
                 pEscapedAppend(out, text, false);

@@ -2,6 +2,8 @@
 
 #include "install/HtmlDecode.h"
 #include "install/HtmlSerialize.h"
+#include "install/NotesArena.h"
+#include "install/NotesNesting.h"
 
 #include <gumbo.h>
 
@@ -10,19 +12,21 @@
 
 namespace qel {
 
-// The parsed tree points into the text it was parsed from, so both live and die together.
+// The parsed tree points into the text it was parsed from, and lives in an arena of its own: all
+// three live and die together, the tree without a walk over its nodes.
 struct TNotesDocument::TTree {
     std::string text;
-    GumboOptions options = kGumboDefaultOptions;
+    TNotesArena arena;
     GumboOutput* output = nullptr;
 
     explicit TTree(std::string utf8) : text(std::move(utf8)) {
+        GumboOptions options = kGumboDefaultOptions;
+        options.allocator = &TNotesArena::fAllocateFor;
+        options.deallocator = &TNotesArena::pDeallocateFor;
+        options.userdata = &arena;
         // Errors are not read; recording them costs time and memory on broken pages.
         options.max_errors = 0;
         output = gumbo_parse_with_options(&options, text.data(), text.size());
-    }
-    ~TTree() {
-        if (output) gumbo_destroy_output(&options, output);
     }
     TTree(const TTree&) = delete;
     TTree& operator=(const TTree&) = delete;
@@ -105,22 +109,31 @@ TNotesDocument::~TNotesDocument() = default;
 TNotesDocument::TNotesDocument(TNotesDocument&&) noexcept = default;
 TNotesDocument& TNotesDocument::operator=(TNotesDocument&&) noexcept = default;
 
+std::unique_ptr<TNotesDocument::TTree> TNotesDocument::fTreeOf(std::string text) {
+    if (fNestingDepth(text, kNotesNestingCap) > kNotesNestingCap) return nullptr;
+    return std::make_unique<TTree>(std::move(text));
+}
+
 TNotesDocument TNotesDocument::fParse(std::string_view bytes, std::string_view responseCharset) {
     TNotesDocument document;
     std::optional<std::string> encoding = fEncodingOfLabel(responseCharset);
     const bool certain = encoding.has_value();
     if (!certain) encoding = fEncodingSniffed(bytes);
-    auto tree = std::make_unique<TTree>(fDecodeAs(bytes, *encoding));
-    if (!certain) {
+    document.encoding_ = *encoding;
+    auto tree = fTreeOf(fDecodeAs(bytes, *encoding));
+    if (tree && !certain) {
         // Tags are ASCII in every encoding a page may use, so the meta tags of the tentative
         // reading are those of the page; a different charset there means reading it again.
         const std::optional<std::string> declared = fEncodingOfMeta(*tree->output);
         if (declared && *declared != *encoding) {
-            encoding = declared;
-            tree = std::make_unique<TTree>(fDecodeAs(bytes, *encoding));
+            document.encoding_ = *declared;
+            tree = fTreeOf(fDecodeAs(bytes, *declared));
         }
     }
-    document.encoding_ = *encoding;
+    if (!tree) {
+        document.refused_ = true;
+        return document;
+    }
     if (const GumboNode* body = fBody(*tree->output)) {
         pElementsVisit(*body, [&](const GumboNode& element) {
             document.all_.push_back(&element);
@@ -139,8 +152,8 @@ std::string_view TNotesDocument::fClassName(std::size_t index) const {
     return fAttribute(*all_.at(index), "class");
 }
 
-std::string TNotesDocument::fInnerHtml(std::size_t index) const {
-    return qel::fInnerHtml(*all_.at(index));
+std::string TNotesDocument::fInnerHtml(std::size_t index, std::size_t byteLimit) const {
+    return qel::fInnerHtml(*all_.at(index), byteLimit);
 }
 
 } // namespace qel

@@ -47,7 +47,7 @@ TNotesFetched fNotesFetch(THttpsClient& client, const std::string& url) {
     const std::optional<THttpsResponse> response = fGet(client, url, kNotesPageCap);
     if (!response) return fetched;
     fetched.document = TNotesDocument::fParse(response->body, fResponseCharset(response->headerLines));
-    fetched.loaded = true;
+    fetched.loaded = !fetched.document.fRefused();
     return fetched;
 }
 

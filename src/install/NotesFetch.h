@@ -13,8 +13,10 @@ namespace qel {
 
 class THttpsClient;
 
-// A page larger than this is not a notes page: its fetch fails like an unreachable one.
-inline constexpr std::int64_t kNotesPageCap = 16 << 20;
+// A page larger than this is not a notes page: its fetch fails like an unreachable one. Several
+// times a notes page; the parser's time on hostile markup grows with the page's size, and up to
+// this one stays within a few seconds.
+inline constexpr std::int64_t kNotesPageCap = 8 << 20;
 // An image larger than this is left out of the view.
 inline constexpr std::int64_t kNotesImageCap = 8 << 20;
 
@@ -26,7 +28,7 @@ struct TNotesFetched {
 };
 
 // GET of url, https redirects followed up to five times, parsed by the charset of the response.
-// Raises nothing: what cannot be fetched is a page that did not load.
+// Raises nothing: what cannot be fetched, or is refused by the parse, is a page that did not load.
 TNotesFetched fNotesFetch(THttpsClient& client, const std::string& url);
 
 // The bytes of each https image of urls that arrived whole with a 2xx status; the others are

@@ -140,10 +140,13 @@ TFinalPage fFinalPageShow(const TNotesValues& values, const std::string& program
         shown.page = fErrorPageShow(programFolder, errors);
         return shown;
     }
-    if (auto page = fPageWrite(path, fNotesPageBytes(pageBuffer))) {
-        shown.notesShown = true;
-        shown.page = std::move(*page);
-        return shown;
+    // A buffer past the cap is not made into a page at all.
+    if (fPageBufferBytes(pageBuffer) <= kNotesPageTextCap) {
+        if (auto page = fPageWrite(path, fNotesPageBytes(pageBuffer))) {
+            shown.notesShown = true;
+            shown.page = std::move(*page);
+            return shown;
+        }
     }
     fNavigateError(TNotesBrowser::Final, path, false, errors, nav);
     shown.page = fErrorPageShow(programFolder, errors);

@@ -59,8 +59,9 @@ struct TFinalPage {
 
 // pFinalPageShow without the window: the caption, the version-notes page deleted and written anew
 // from the page buffer, or the error page when the buffer is empty. A notes page that cannot be
-// written or read back is recorded as the final view's navigate error ("e03") and the error page
-// is shown instead, so a page of an earlier update is never on view.
+// written or read back, or whose buffer is past kNotesPageTextCap, is recorded as the final view's
+// navigate error ("e03") and the error page is shown instead, so a page of an earlier update is
+// never on view.
 TFinalPage fFinalPageShow(const TNotesValues& values, const std::string& programFolder,
                           const std::vector<std::string>& pageBuffer, const std::string& lastShownVersion,
                           std::string& errors, std::string& nav);

@@ -4,6 +4,7 @@
 #include "common/Text.h"
 #include "install/NotesDocument.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace qel {
@@ -50,6 +51,13 @@ std::string fReplaceIgnoringCase(std::string_view text, std::string_view pattern
 
 } // namespace
 
+std::size_t fPageBufferBytes(const std::vector<std::string>& pageBuffer) {
+    std::size_t bytes = 0;
+    for (const std::string& line : pageBuffer)
+        bytes += line.size() + 2;
+    return bytes;
+}
+
 int fVerdictNumber(std::string_view xExc) {
     std::string_view digits = xExc;
     if (digits.starts_with('+')) {
@@ -75,8 +83,9 @@ std::string fLinksRewrite(std::string_view innerHtml, std::string_view webBase, 
 
 TSectionWalk::TSectionWalk(const TNotesValues& values, int page01, std::vector<std::string>& pageBuffer)
     : values_(values), page_(page01 == 0 ? values.xWeb : values.xWeo), pageBuffer_(pageBuffer),
-      verdict_(fVerdictNumber(values.xExc)), longBase_(values.xRei + values.xRev),
-      longOffer_(values.xIde + values.xVer), longInstalled_(values.xpIde + values.xpVer) {}
+      bufferBytes_(fPageBufferBytes(pageBuffer)), verdict_(fVerdictNumber(values.xExc)),
+      longBase_(values.xRei + values.xRev), longOffer_(values.xIde + values.xVer),
+      longInstalled_(values.xpIde + values.xpVer) {}
 
 bool TSectionWalk::fWanted(const std::string& key, const std::string& base, const std::string& offer,
                            const std::string& installed) const {
@@ -85,13 +94,25 @@ bool TSectionWalk::fWanted(const std::string& key, const std::string& base, cons
     return (verdict_ < 30 && againstInstalled > 0) || (verdict_ == 30 && againstInstalled >= 0);
 }
 
-void TSectionWalk::pTake(const std::function<std::string()>& innerHtml, const std::string& version) {
-    pageBuffer_.push_back(fLinksRewrite(innerHtml(), values_.webBase, page_));
+void TSectionWalk::pTake(const TInnerHtml& innerHtml, const std::string& version) {
     lastShownVersion_ = version;
+    if (bufferBytes_ > kNotesPageTextCap) return; // past the cap already: nothing more is kept
+    const std::size_t room = kNotesPageTextCap - bufferBytes_;
+    std::string line = innerHtml(room);
+    if (line.size() <= room) line = fLinksRewrite(line, values_.webBase, page_);
+    if (line.size() + 2 > room) {
+        // Just past the cap, cut at a character's end so that the buffer stays UTF-8.
+        std::size_t cut = std::min(line.size(), room + 1);
+        while (cut < line.size() && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+            ++cut;
+        line.resize(cut);
+    }
+    bufferBytes_ += line.size() + 2;
+    pageBuffer_.push_back(std::move(line));
 }
 
 void TSectionWalk::pSectionTake(std::string_view id, std::string_view className,
-                                const std::function<std::string()>& innerHtml) {
+                                const TInnerHtml& innerHtml) {
     if (id.empty() || id == "vNew" || className.find(kSectionClass) == std::string_view::npos) return;
     // Positions count characters, as the maker's ids were written for.
     const std::u32string wide = fIsAscii(id) ? std::u32string(id.begin(), id.end()) : fUtf8ToU32(id);
@@ -113,7 +134,8 @@ void TSectionWalk::pDocumentWalk(const TNotesDocument& document) {
     // The number of elements is read once, as the page's own walk did.
     const std::size_t length = document.fLength();
     for (std::size_t i = 0; i < length; ++i)
-        pSectionTake(document.fId(i), document.fClassName(i), [&] { return document.fInnerHtml(i); });
+        pSectionTake(document.fId(i), document.fClassName(i),
+                     [&](std::size_t byteLimit) { return document.fInnerHtml(i, byteLimit); });
 }
 
 TNotesNext fNextAfterCurrentPage(const TNotesValues& values, const TSectionWalk& walk,

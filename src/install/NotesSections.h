@@ -26,6 +26,14 @@ struct TNotesValues {
     std::string xpVer;
 };
 
+// Bytes of UTF-8 text the taken sections may hold, CR LF line ends counted: the version-notes page
+// of a whole agenda's history takes well under a tenth of it. A page buffer past it cannot be
+// assembled into a page.
+inline constexpr std::size_t kNotesPageTextCap = 4 << 20;
+
+// The page buffer's text in bytes, each line with its CR LF.
+std::size_t fPageBufferBytes(const std::vector<std::string>& pageBuffer);
+
 // The verdict code read as a decimal integer; 0 when it is not one.
 int fVerdictNumber(std::string_view xExc);
 
@@ -41,10 +49,14 @@ class TSectionWalk {
     // page01: 0 for the current page (links lead to xWeb), 1 for the older page (xWeo).
     TSectionWalk(const TNotesValues& values, int page01, std::vector<std::string>& pageBuffer);
 
+    // The inner HTML of a section; it may stop once longer than the limit it is given.
+    using TInnerHtml = std::function<std::string(std::size_t byteLimit)>;
+
     // Takes the element as a section when its id and class mark it as one of a version the update
-    // brings. innerHtml is asked for only then.
-    void pSectionTake(std::string_view id, std::string_view className,
-                      const std::function<std::string()>& innerHtml);
+    // brings. innerHtml is asked for only then. Once the buffer holds kNotesPageTextCap, a taken
+    // section only leaves it just past the cap, so that no page is assembled from it and it does
+    // not grow further.
+    void pSectionTake(std::string_view id, std::string_view className, const TInnerHtml& innerHtml);
 
     // Every element of the document, in its order.
     void pDocumentWalk(const TNotesDocument& document);
@@ -58,11 +70,12 @@ class TSectionWalk {
     // (for verdict 30, which reinstalls, at it or after it).
     bool fWanted(const std::string& key, const std::string& base, const std::string& offer,
                  const std::string& installed) const;
-    void pTake(const std::function<std::string()>& innerHtml, const std::string& version);
+    void pTake(const TInnerHtml& innerHtml, const std::string& version);
 
     const TNotesValues& values_;
     std::string_view page_;
     std::vector<std::string>& pageBuffer_;
+    std::size_t bufferBytes_;
     int verdict_;
     std::string longBase_, longOffer_, longInstalled_; // identifier + version of each
     std::string lastShownVersion_;

@@ -1,3 +1,5 @@
+#include "install/HtmlSerialize.h"
+#include "install/NotesArena.h"
 #include "install/NotesDocument.h"
 
 #include <gtest/gtest.h>
@@ -74,19 +76,41 @@ INSTANTIATE_TEST_SUITE_P(
         TSerializeCase{"NonAsciiText", "<div id=s>Čakajte ⦁ ok</div>", "Čakajte ⦁ ok"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(InnerHtml, DeepNestingNeedsNoStack) {
-    constexpr int kDepth = 100000;
+// A tree far deeper than a page may reach: parsed into an arena it is released without a walk, and
+// serialized without recursion, nested no deeper than the cap.
+TEST(InnerHtml, DeepNestingNeedsNoStackAndIsFlattenedPastTheCap) {
+    constexpr std::size_t kDepth = 300000;
     std::string html = "<div id=s>";
-    std::string expected;
-    for (int i = 0; i < kDepth; ++i) {
+    for (std::size_t i = 0; i < kDepth; ++i)
         html += "<span>";
+    html += "x</div>";
+    TNotesArena arena;
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = &TNotesArena::fAllocateFor;
+    options.deallocator = &TNotesArena::pDeallocateFor;
+    options.userdata = &arena;
+    options.max_errors = 0;
+    const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    const GumboNode* body = static_cast<const GumboNode*>(output->root->v.element.children.data[1]);
+    const GumboNode& section = *static_cast<const GumboNode*>(body->v.element.children.data[0]);
+    std::string expected;
+    for (std::size_t i = 0; i < kInnerHtmlDepthCap; ++i)
         expected += "<span>";
-    }
-    html += "x";
     expected += "x";
-    for (int i = 0; i < kDepth; ++i)
+    for (std::size_t i = 0; i < kInnerHtmlDepthCap; ++i)
         expected += "</span>";
-    EXPECT_EQ(fInnerOf(html), expected);
+    EXPECT_EQ(fInnerHtml(section), expected);
+}
+
+TEST(InnerHtml, StopsOnceLongerThanItsLimit) {
+    const TNotesDocument document =
+        TNotesDocument::fParse("<div id=s><p>" + std::string(1000, 'a') + "</p><p>b</p><p>c</p></div>", "");
+    const std::string whole = document.fInnerHtml(0);
+    EXPECT_EQ(document.fInnerHtml(0, whole.size()), whole);
+    const std::string cut = document.fInnerHtml(0, 500);
+    EXPECT_GT(cut.size(), 500u);
+    EXPECT_LT(cut.size(), whole.size());
+    EXPECT_TRUE(whole.starts_with(cut));
 }
 
 TEST(BodyAll, ElementsOfTheBodyInDocumentOrder) {

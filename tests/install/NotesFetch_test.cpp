@@ -64,6 +64,18 @@ TEST_F(NotesFetchTest, AnAnswerOutside2xxOrNoAnswerIsAPageThatDidNotLoad) {
     EXPECT_FALSE(fNotesFetch(client, "https://localhost:" + std::to_string(port) + "/rob/akt").loaded);
 }
 
+// 200,000 unclosed divs would keep the parser busy for minutes.
+TEST_F(NotesFetchTest, APageNestedTooDeepIsAPageThatDidNotLoad) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < 200000; ++i)
+        page += "<div>";
+    server.pServe("/rob/akt", 200, page);
+    const TNotesFetched fetched = fNotesFetch(client, server.fUrl("/rob/akt"));
+    EXPECT_FALSE(fetched.loaded);
+    EXPECT_TRUE(fetched.document.fRefused());
+    EXPECT_EQ(fetched.document.fLength(), 0u);
+}
+
 TEST_F(NotesFetchTest, AnUnusableCaFileIsAPageThatDidNotLoad) {
     server.pServe("/rob/akt", 200, kPage1250);
     THttpsClient broken(THttpsTrust{dir.write("ca.pem", "no certificate here"), {}});

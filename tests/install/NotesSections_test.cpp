@@ -55,7 +55,7 @@ TEST_P(SectionTake, TakesTheSectionsOfTheVersionsTheUpdateBrings) {
     std::vector<std::string> buffer{"earlier"};
     TSectionWalk walk(values, 0, buffer);
     int asked = 0;
-    walk.pSectionTake(GetParam().id, GetParam().className, [&] {
+    walk.pSectionTake(GetParam().id, GetParam().className, [&](std::size_t) {
         ++asked;
         return std::string("<a href=\"#x\">notes</a>");
     });
@@ -146,7 +146,8 @@ TEST(SectionTake, OlderPageLinksLeadToTheOlderPage) {
     const TNotesValues values = fValues();
     std::vector<std::string> buffer;
     TSectionWalk walk(values, 1, buffer);
-    walk.pSectionTake("v14013", kSection, [] { return std::string("<a HREF=\"#v14013\">x</a>"); });
+    walk.pSectionTake("v14013", kSection,
+                      [](std::size_t) { return std::string("<a HREF=\"#v14013\">x</a>"); });
     ASSERT_EQ(buffer.size(), 1u);
     EXPECT_EQ(buffer[0], "<a href=\"https://qel.test/rob/old/#v14013\">x</a>");
 }
@@ -156,7 +157,7 @@ TEST(SectionTake, LastShownAndLastSeenFollowTheWalk) {
     std::vector<std::string> buffer;
     TSectionWalk walk(values, 0, buffer);
     for (const char* id : {"v14016", "v14015", "v14014", "v14013", "v14012", "v14011"})
-        walk.pSectionTake(id, kSection, [id] { return std::string(id); });
+        walk.pSectionTake(id, kSection, [id](std::size_t) { return std::string(id); });
     EXPECT_EQ(buffer, (std::vector<std::string>{"v14015", "v14014", "v14013"}));
     EXPECT_EQ(walk.fLastShownVersion(), "14013");
     EXPECT_EQ(walk.fLastSeenVersion(), "14011");
@@ -215,7 +216,7 @@ TEST_P(NextAfterCurrentPage, LoadsTheOlderPageOnlyWhenItCanHoldWantedVersions) {
     std::vector<std::string> buffer;
     TSectionWalk walk(values, 0, buffer);
     for (const char* id : GetParam().ids)
-        walk.pSectionTake(id, kSection, [] { return std::string("s"); });
+        walk.pSectionTake(id, kSection, [](std::size_t) { return std::string("s"); });
     EXPECT_EQ(fNextAfterCurrentPage(values, walk, buffer.size()), GetParam().next);
 }
 
