@@ -34,9 +34,8 @@ void ButtonKeysTest::returnPressesTheFocusedButtonOnly() {
     QObject::connect(koniec, &QPushButton::clicked, [&] { ++ends; });
     box->setFocus();
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-
-    QCOMPARE(QApplication::focusWidget(), box);
+    // The application's focus follows the window's activation.
+    QTRY_COMPARE(QApplication::focusWidget(), box);
     pType(Qt::Key_Return);
     pType(Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(starts + ends, 0);

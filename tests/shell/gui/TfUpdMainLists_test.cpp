@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -646,6 +647,7 @@ void TfUpdMainListsTest::keyboardAloneReachesEveryPageAndAction() {
     TWindowOnSuite w(fLaidOut(suite));
     QVERIFY(w.fShowAndWait());
     TfUpdMain& win = *w.window;
+    QTRY_VERIFY(win.isActiveWindow());
     QTabBar* tabs = win.PageControl->tabBar();
     QTableView* akt1 = w.page(TPage::Akt1).fGrid();
 
@@ -708,7 +710,11 @@ void TfUpdMainListsTest::keyboardAloneReachesEveryPageAndAction() {
     QTRY_VERIFY(win.PopupMenuAkt->isVisible());
     bool saved = false;
     TOptionsDriver save([&](TfOptions& dialog) {
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        // A check that fails must not leave the dialog open: its event loop would never end.
+        const auto closeOnFailure = qScopeGuard([&] { dialog.hide(); });
+        // The keys go where the application's focus is, which follows the window's activation.
+        QTRY_VERIFY(dialog.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), dialog.gbAge->findChild<QCheckBox*>(QStringLiteral("cbRob")));
         pType(Qt::Key_Space);
         QVERIFY(fTabTo(dialog.bbUlozit));
         pType(Qt::Key_Return);
@@ -724,7 +730,7 @@ void TfUpdMainListsTest::keyboardAloneReachesEveryPageAndAction() {
 
     // Return on Koniec asks whether to end; No keeps the program open.
     win.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&win));
+    QTRY_VERIFY(win.isActiveWindow());
     QVERIFY(fTabTo(win.bbKoniec));
     TBoxAnswerer answerer({QStringLiteral("&Nie")});
     pType(Qt::Key_Return);

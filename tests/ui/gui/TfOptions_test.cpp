@@ -256,8 +256,8 @@ void TfOptionsTest::longerCodesAndStaleCodesOnSave() {
 void TfOptionsTest::keyboardGoesThroughTheBoxesThenTheButtons() {
     TDialogOnTable d(kAgendas);
     TfOptions& dialog = *d.dialog;
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QCOMPARE(QApplication::focusWidget(), d.box("Rob"));
+    // The application's focus follows the window's activation.
+    QTRY_COMPARE(QApplication::focusWidget(), d.box("Rob"));
     // Unchanged, Uložiť cannot take the focus: Tab goes from the last box to Koniec.
     pType(Qt::Key_Tab);
     pType(Qt::Key_Tab);
@@ -294,7 +294,7 @@ void TfOptionsTest::keyboardGoesThroughTheBoxesThenTheButtons() {
 
     // And Enter on Koniec leaves an untouched dialog.
     TDialogOnTable koniec(kAgendas);
-    QVERIFY(QTest::qWaitForWindowActive(koniec.dialog.get()));
+    QTRY_VERIFY(koniec.dialog->isActiveWindow());
     koniec.dialog->bbKoniec->setFocus();
     pType(Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(!koniec.fOpen());
