@@ -40,7 +40,12 @@ bool TImport::fBegin(const std::string& Source, const std::string& Dest) {
             return false;
         }
     }
-    if (!internet_.fInternetConnected(EcText, EcHint)) return false;
+    if (!internet_.fInternetConnected(EcText, EcHint)) {
+        // No box and no code in the trail; only the status line says why nothing happens.
+        view_.pStatusLine(EcText.empty() ? "Počítač nie je pripojený na internet." : EcText);
+        view_.pStatusHint(EcHint);
+        return false;
+    }
     view_.pStatusLine("Stiahnutie súboru " + Source + " ...");
     view_.pGaugeZero();
     down_ = std::make_unique<TSynapseDownHttp>(access_.trust, access_.limits);

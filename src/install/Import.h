@@ -51,8 +51,8 @@ class TImport {
     bool fImport(const std::string& Source, const std::string& Dest);
 
     // Removes an old Dest (else "e21" and false), asks whether the machine is online (else false
-    // with nothing shown), then announces the download on the status line. True: go on with
-    // pTransfer.
+    // with only the status line saying so), then announces the download on the status line. True:
+    // go on with pTransfer.
     bool fBegin(const std::string& Source, const std::string& Dest);
     // The transfer itself, on any thread; progress goes to receiver from that thread.
     void pTransfer(ISynapseDownHttpProgress& receiver);

@@ -1,6 +1,7 @@
 #pragma once
 // Whether the machine has a connection to the outside, asked before every download.
 #include <string>
+#include <utility>
 
 namespace qel {
 
@@ -16,15 +17,21 @@ class TInternetState {
 // not lead to the loopback interface.
 bool fDefaultRouteIn(const std::string& routeTable);
 
-// Connected when the system's routing table holds a default route.
+// The same for a table in the form of /proc/net/ipv6_route (no titles); the kernel's own
+// "unreachable" default over the loopback interface does not count.
+bool fDefaultIpv6RouteIn(const std::string& routeTable);
+
+// Connected when either of the system's routing tables, IPv4 or IPv6, holds a default route.
 class TRouteInternetState final : public TInternetState {
   public:
-    explicit TRouteInternetState(std::string routeFile = "/proc/net/route")
-        : routeFile_(std::move(routeFile)) {}
+    explicit TRouteInternetState(std::string routeFile = "/proc/net/route",
+                                 std::string ipv6RouteFile = "/proc/net/ipv6_route")
+        : routeFile_(std::move(routeFile)), ipv6RouteFile_(std::move(ipv6RouteFile)) {}
     bool fInternetConnected(std::string& message, std::string& detail) override;
 
   private:
     std::string routeFile_;
+    std::string ipv6RouteFile_;
 };
 
 } // namespace qel

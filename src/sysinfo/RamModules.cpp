@@ -23,9 +23,14 @@ std::size_t fFormattedLength(std::span<const std::uint8_t> structure) {
     return structure.size() < 2 ? 0 : structure[1];
 }
 
+// Whether a field lies wholly inside the formatted part and the data.
+bool fHasField(std::span<const std::uint8_t> structure, std::size_t offset, std::size_t bytes) {
+    return offset + bytes <= std::min(fFormattedLength(structure), structure.size());
+}
+
 // Little-endian field of a structure; 0 when it lies beyond the formatted part or the data.
 std::uint32_t fField(std::span<const std::uint8_t> structure, std::size_t offset, std::size_t bytes) {
-    if (offset + bytes > std::min(fFormattedLength(structure), structure.size())) return 0;
+    if (!fHasField(structure, offset, bytes)) return 0;
     std::uint32_t value = 0;
     for (std::size_t i = bytes; i-- > 0;)
         value = (value << 8) | structure[offset + i];
@@ -58,7 +63,9 @@ std::string fFromWindows1250(std::span<const std::uint8_t> bytes) {
 TRamModuleInfo fMemoryDevice(std::span<const std::uint8_t> structure) {
     TRamModuleInfo module;
     std::uint32_t size = fField(structure, kSizeAt, 2);
-    if (size == kSizeExtended) size = fField(structure, kExtendedSizeAt, 4) & 0x7FFFFFFF;
+    // Older firmware has no extended size: the 16-bit value is then the size as stored.
+    if (size == kSizeExtended && fHasField(structure, kExtendedSizeAt, 4))
+        size = fField(structure, kExtendedSizeAt, 4) & 0x7FFFFFFF;
     module.SizeMB = size == kSizeUnknown ? 0 : static_cast<std::int32_t>(size);
     module.SpeedMHz = static_cast<std::int32_t>(fField(structure, kSpeedAt, 2));
     module.Manufacturer =

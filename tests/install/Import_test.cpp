@@ -243,7 +243,7 @@ TEST_F(ImportTest, AStatusBelow100IsAnUnknownErrorNotAMissingServer) {
     EXPECT_TRUE(fNothingLeft());
 }
 
-TEST_F(ImportTest, OfflineEndsSilently) {
+TEST_F(ImportTest, OfflineSaysSoOnTheStatusLineOnly) {
     test::THttpsTestServer server(fLocalhostIdentity());
     server.pServe("/rob/qel_akt.zip", 200, "package");
     dir.write("qel_akt.zip", "old package");
@@ -253,10 +253,20 @@ TEST_F(ImportTest, OfflineEndsSilently) {
     EXPECT_EQ(internet.calls, 1);
     EXPECT_EQ(Nav, "x");
     EXPECT_TRUE(messages.messages.empty());
-    EXPECT_TRUE(view.statusLines.empty());
-    EXPECT_EQ(view.hint, "(unchanged)");
+    EXPECT_EQ(view.statusLines, std::vector<std::string>{"Počítač nie je pripojený na internet."});
+    EXPECT_TRUE(view.gauge.empty());
     EXPECT_TRUE(server.fRequests().empty());
     EXPECT_TRUE(fNothingLeft()) << "the old package is deleted before the connection is asked";
+}
+
+TEST_F(ImportTest, FailedConnectionTestSaysSoOnTheStatusLineOnly) {
+    internet.failure = "Cannot read the routing table /proc/net/route: Permission denied";
+    EXPECT_FALSE(fImport().fImport("https://localhost:1/rob/qel_akt.zip", dest));
+    EXPECT_EQ(Nav, "x");
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(view.statusLines,
+              std::vector<std::string>{"POZOR ! Chyba pri zisťovaní pripojenia na internet !"});
+    EXPECT_EQ(view.hint, internet.failure);
 }
 
 TEST_F(ImportTest, OldFileThatCannotBeDeletedIsE21WithoutAMessage) {

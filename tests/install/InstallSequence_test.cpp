@@ -271,7 +271,7 @@ TEST_F(InstallSequenceTest, PressAfterAFailureCleansTheFolderAndStartsOver) {
     EXPECT_EQ(view.gaugeShown, 2);
 }
 
-TEST_F(InstallSequenceTest, OfflineStopsWithoutAWordAndTheNextPressGoesOn) {
+TEST_F(InstallSequenceTest, OfflineStopsWithOnlyTheStatusLineAndTheNextPressGoesOn) {
     internet.connected = false;
     server.pServe("/rob/pkg.zip", 200, fFixture("top-level-setup.zip"));
     auto sequence = fSequence(inPlace);
@@ -280,7 +280,7 @@ TEST_F(InstallSequenceTest, OfflineStopsWithoutAWordAndTheNextPressGoesOn) {
     EXPECT_EQ(sequence->fState(), TInstallState::Idle);
     EXPECT_EQ(Nav, "");
     EXPECT_TRUE(messages.messages.empty());
-    EXPECT_TRUE(view.statusLines.empty());
+    EXPECT_EQ(view.statusLines, std::vector<std::string>{"Počítač nie je pripojený na internet."});
     EXPECT_TRUE(server.fRequests().empty());
 
     internet.connected = true;

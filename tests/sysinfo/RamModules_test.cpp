@@ -111,6 +111,7 @@ const TRamCase kRamCases[] = {
          return TSmbiosWriter().pMemoryDevice(big).fRaw();
      },
      "65536-4800-DDR5-Samsung"},
+    // Firmware older than the extended size stores 32 GiB as 7FFFh, which is its size as stored.
     {"ExtendedSizeBeyondFormattedPart",
      [] {
          TMemoryDevice old{0x7FFF, 4800, kDdr5, "Samsung"};
@@ -118,7 +119,15 @@ const TRamCase kRamCases[] = {
          old.length = 0x1C;
          return TSmbiosWriter().pMemoryDevice(old).fRaw();
      },
-     "X"},
+     "32767-4800-DDR5-Samsung"},
+    {"ExtendedSizePartlyInsideFormattedPart",
+     [] {
+         TMemoryDevice old{0x7FFF, 4800, kDdr5, "Samsung"};
+         old.extendedSize = 32768;
+         old.length = 0x1F;
+         return TSmbiosWriter().pMemoryDevice(old).fRaw();
+     },
+     "32767-4800-DDR5-Samsung"},
     {"FieldsBeyondFormattedPartReadZero",
      [] {
          TMemoryDevice shortDevice = kModule8G;

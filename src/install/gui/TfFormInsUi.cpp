@@ -1,4 +1,5 @@
 // The components of the installation window and their places.
+#include "common/gui/ButtonKeys.h"
 #include "install/gui/NotesView.h"
 #include "install/gui/TfFormIns.h"
 
@@ -17,8 +18,7 @@ namespace {
 
 QPushButton* fButton(const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
-    // Enter does not press a button of this window, as in the program's other windows.
-    button->setAutoDefault(false);
+    pReturnPressesButton(*button);
     return button;
 }
 

@@ -11,6 +11,7 @@
 #include "sysinfo/LinuxComputerInfo.h"
 #include "sysinfo/gui/ScreenSource.h"
 #include "ui/TfData.h"
+#include "ui/gui/PageKeys.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
 #include "ui/gui/TableModel.h"
@@ -50,6 +51,7 @@ TfUpdMain::TfUpdMain(TfData& dataModule, bool hiddenRun, QWidget* parent)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, bbKoniec, &QPushButton::click);
     connect(PageControl, &QTabWidget::currentChanged, this, &TfUpdMain::PageControlChange);
+    pPageKeysInstall(*PageControl, *this);
 
     FormCreate();
     pListActionsConnect();

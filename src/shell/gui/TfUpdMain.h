@@ -81,7 +81,8 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     // report's outcome.
     void pFormIns(TFormInsArgs args);
     // The ignored-agendas dialog; when it is saved, the new list is stored in the settings file, the
-    // filters follow it and the lists are refreshed. A failed write is raised to the caller.
+    // filters follow it and the lists are refreshed. A failure, such as a failed write, is shown by
+    // the general error report and ends the step there.
     void pOptions();
 
     // TRefreshWindow

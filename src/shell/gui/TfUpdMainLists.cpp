@@ -2,6 +2,7 @@
 // ignored agendas, and the modal windows they open.
 #include "analysis/TableLookups.h"
 #include "common/gui/MessageDlg.h"
+#include "common/gui/TQelApplication.h"
 #include "shell/IniFile.h"
 #include "shell/gui/TfUpdMain.h"
 #include "ui/ActionButton.h"
@@ -25,16 +26,19 @@ void TfUpdMain::pListActionsConnect() {
         model.pRowColoursSet(true);
         model.pActionButtonsSet(true, webSettings.WebBase);
         // The keyboard reaches the row's action as a click on its Fil cell.
-        connect(fPage(page), &TGridPage::rowKeyActivated, this,
-                [this, page] { g_Fil_Click(page, fPage(page)->fModel()->fFieldColumn("Fil")); });
+        connect(fPage(page), &TGridPage::rowKeyActivated, this, [this, page] {
+            pErrorsReported([&] { g_Fil_Click(page, fPage(page)->fModel()->fFieldColumn("Fil")); });
+        });
     }
     fPage(TPage::Age)->fModel()->pRowColoursSet(true);
+    // Each handler reports its own errors: none may cross Qt's dispatch of the signal.
     for (TPage page : {TPage::Akt1, TPage::Akt2, TPage::Age})
         connect(fPage(page), &TGridPage::cellClicked, this,
-                [this, page](int column) { g_Fil_Click(page, column); });
+                [this, page](int column) { pErrorsReported([&] { g_Fil_Click(page, column); }); });
     // Each item on its own signal: the shortcut triggers mRef without the menu.
     for (QAction* item : {mRef, mIgn})
-        connect(item, &QAction::triggered, this, [this, item] { PopupMenuClick(item); });
+        connect(item, &QAction::triggered, this,
+                [this, item] { pErrorsReported([&] { PopupMenuClick(item); }); });
     LabCom->installEventFilter(this);
 }
 
@@ -101,16 +105,19 @@ void TfUpdMain::pCursorToAgenda(const std::string& age) {
 }
 
 void TfUpdMain::pOptions() {
-    // Owned here, so the dialog is destroyed on every path out, an error included.
-    const auto dialog = std::make_unique<TfOptions>(data_.tIde, this);
-    dialog->oAktIgn = AktIgn;
-    if (dialog->exec() != QDialog::Accepted) return;
-    // The new list holds for the rest of the run even when it cannot be stored: the failed write
-    // raises to the application's error report, and the lists stay as they were until a refresh.
-    AktIgn = dialog->nAktIgn;
-    fIniWriteString(folders.settingsFile, "OPTIONS", "AktIgn", AktIgn);
-    data_.pFilterSet(AktIgn);
-    pRefresh();
+    pErrorsReported([this] {
+        // Owned here, so the dialog is destroyed on every path out, an error included, and before
+        // the error is reported.
+        const auto dialog = std::make_unique<TfOptions>(data_.tIde, this);
+        dialog->oAktIgn = AktIgn;
+        if (dialog->exec() != QDialog::Accepted) return;
+        // The new list holds for the rest of the run even when it cannot be stored: the failed
+        // write is reported, and the lists stay as they were until a refresh.
+        AktIgn = dialog->nAktIgn;
+        fIniWriteString(folders.settingsFile, "OPTIONS", "AktIgn", AktIgn);
+        data_.pFilterSet(AktIgn);
+        pRefresh();
+    });
 }
 
 void TfUpdMain::PopupMenuClick(QAction* sender) {

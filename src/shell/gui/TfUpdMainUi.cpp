@@ -1,5 +1,6 @@
 #include "shell/gui/TfUpdMainUi.h"
 
+#include "common/gui/ButtonKeys.h"
 #include "shell/gui/TfUpdMain.h"
 #include "ui/TfData.h"
 #include "ui/gui/GridLayout.h"
@@ -112,7 +113,7 @@ QWidget* fPanelKoniecBuild(TfUpdMain& w) {
     w.bbKoniec = new QPushButton(QStringLiteral("&Koniec"), w.PanelKoniec);
     w.bbKoniec->setObjectName(QStringLiteral("bbKoniec"));
     w.bbKoniec->setMinimumWidth(100);
-    w.bbKoniec->setAutoDefault(false);
+    pReturnPressesButton(*w.bbKoniec);
     w.bbKoniec->setAccessibleName(QStringLiteral("Koniec"));
     row->addWidget(w.bbKoniec);
     return w.PanelKoniec;

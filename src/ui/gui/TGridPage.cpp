@@ -16,6 +16,8 @@ namespace {
 // Whole-row selection in sky blue that stays visible when the grid loses the focus.
 void pGridLook(QTableView& grid) {
     grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab leave the list for the window's next control; the arrows move in it.
+    grid.setTabKeyNavigation(false);
     // One line per row: a long instruction is cut off with an ellipsis; its tooltip shows it whole.
     grid.setWordWrap(false);
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,5 +1,6 @@
 #include "ui/gui/TfOptions.h"
 
+#include "common/gui/ButtonKeys.h"
 #include "common/gui/MessageDlg.h"
 #include "common/gui/WindowFont.h"
 #include "ui/AgendaBoxes.h"
@@ -38,7 +39,7 @@ QPushButton* fButtonAdd(QWidget* panel, const char* name, const QString& caption
     auto* button = new QPushButton(caption, panel);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(left, 11, 55, 25);
-    button->setAutoDefault(false);
+    pReturnPressesButton(*button);
     return button;
 }
 
@@ -68,6 +69,8 @@ TfOptions::TfOptions(const TTable& tIde, QWidget* owner) : QDialog(owner), tIde_
     boxArea_ = new QScrollArea(gbAge);
     boxArea_->setFrameShape(QFrame::NoFrame);
     boxArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The area only holds the boxes; the focus goes to them, and it scrolls to the focused one.
+    boxArea_->setFocusPolicy(Qt::NoFocus);
     boxArea_->viewport()->setAutoFillBackground(false);
     boxes_ = new QWidget;
     boxArea_->setWidget(boxes_);
@@ -106,6 +109,7 @@ void TfOptions::FormShow() {
     int position = 0;
     for (const TAgendaBox& box : boxes)
         pCheckBoxAdd(box.code, box.name, ++position, box.ticked);
+    pFocusOrderSet();
     boxes_->resize(kBoxLeft - kAreaMargin + kBoxWidth, position * kBoxStep + kBoxHeight + 3 - kAreaTop);
     pPlace(position);
     bbUlozit->setEnabled(false);
@@ -121,6 +125,15 @@ void TfOptions::pCheckBoxAdd(const std::string& code, const std::string& name, i
     box->setChecked(ticked);
     box->setVisible(true);
     connect(box, &QCheckBox::clicked, this, &TfOptions::CheckBoxClick);
+}
+
+void TfOptions::pFocusOrderSet() {
+    // The boxes are made after the buttons, so Tab would reach the buttons first.
+    const QList<QCheckBox*> boxes = boxes_->findChildren<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly);
+    if (boxes.isEmpty()) return;
+    setTabOrder(boxes.back(), bbUlozit);
+    setTabOrder(bbUlozit, bbKoniec);
+    boxes.front()->setFocus();
 }
 
 void TfOptions::pPlace(int boxCount) {

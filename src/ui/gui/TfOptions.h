@@ -47,6 +47,8 @@ class TfOptions final : public QDialog {
     void FormCreate();
     void FormShow();
     void pCheckBoxAdd(const std::string& code, const std::string& name, int position, bool ticked);
+    // The boxes first, from the first one, then Uložiť, then Koniec.
+    void pFocusOrderSet();
     void CheckBoxClick();
     void bbUlozitClick();
     void bbKoniecMouseActivate();

@@ -1,5 +1,6 @@
-// The general error report: an exception thrown by a button's handler is shown in an error box and
-// the window stays, ready for the next click. Runs under the program's own application object.
+// The general error report: a handler that fails reports its error in an error box itself and the
+// window stays, ready for the next click; notify catches only what a handler let through, as the
+// last resort. Runs under the program's own application object.
 #include "common/gui/TQelApplication.h"
 #include "support/gui/BoxAnswer.h"
 
@@ -14,7 +15,12 @@ using qel::test::TBoxAnswerer;
 
 namespace {
 
-// A window whose buttons fail the way a failed save does, and with something that is no std::exception.
+TQelApplication& fApp() {
+    return *qobject_cast<TQelApplication*>(QCoreApplication::instance());
+}
+
+// A window whose buttons fail the way a failed save does, and with something that is no
+// std::exception; each handler reports its own errors.
 struct TFailingWindow {
     TFailingWindow() {
         auto* layout = new QVBoxLayout(&window);
@@ -23,16 +29,31 @@ struct TFailingWindow {
         layout->addWidget(save);
         layout->addWidget(odd);
         QObject::connect(save, &QPushButton::clicked, [this] {
-            ++saveClicks;
-            throw std::runtime_error("Unable to write to /suite/QEL/UPD/qelupd.ini");
+            saveEnded = pErrorsReported([this] {
+                ++saveClicks;
+                throw std::runtime_error("Unable to write to /suite/QEL/UPD/qelupd.ini");
+            });
         });
-        QObject::connect(odd, &QPushButton::clicked, [] { throw 42; });
+        QObject::connect(odd, &QPushButton::clicked, [] { pErrorsReported([] { throw 42; }); });
         window.show();
     }
     QWidget window;
     QPushButton* save = nullptr;
     QPushButton* odd = nullptr;
     int saveClicks = 0;
+    bool saveEnded = true;
+};
+
+// An object whose handler lets its error through, as a faulty handler would.
+class TLeakyHandler final : public QObject {
+  public:
+    static constexpr QEvent::Type kFail = QEvent::User;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == kFail) throw std::runtime_error("a handler let this through");
+        return QObject::event(event);
+    }
 };
 
 } // namespace
@@ -40,17 +61,19 @@ struct TFailingWindow {
 class TQelApplicationTest : public QObject {
     Q_OBJECT
   private slots:
-    void exceptionInButtonHandlerShowsItsBox();
-    void exceptionOfAnyKindIsReported();
+    void failingHandlerReportsItsErrorAndTheWindowStays();
+    void errorOfAnyKindIsReported();
+    void notifyCatchesWhatAHandlerLetsThrough();
 };
 
-void TQelApplicationTest::exceptionInButtonHandlerShowsItsBox() {
+void TQelApplicationTest::failingHandlerReportsItsErrorAndTheWindowStays() {
     TFailingWindow w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     for (int click = 1; click <= 2; ++click) {
         TBoxAnswerer answerer({QStringLiteral("OK")});
         QTest::mouseClick(w.save, Qt::LeftButton);
         QCOMPARE(w.saveClicks, click);
+        QVERIFY(!w.saveEnded);
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
         QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
@@ -58,9 +81,10 @@ void TQelApplicationTest::exceptionInButtonHandlerShowsItsBox() {
         QCOMPARE(answerer.seen[0].buttons, QStringList{QStringLiteral("OK")});
         QVERIFY(w.window.isVisible());
     }
+    QCOMPARE(fApp().fEscapedErrors(), 0);
 }
 
-void TQelApplicationTest::exceptionOfAnyKindIsReported() {
+void TQelApplicationTest::errorOfAnyKindIsReported() {
     TFailingWindow w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     TBoxAnswerer answerer({QStringLiteral("OK")});
@@ -69,6 +93,23 @@ void TQelApplicationTest::exceptionOfAnyKindIsReported() {
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
     QCOMPARE(answerer.seen[0].text, QStringLiteral("Neočakávaná chyba programu."));
     QVERIFY(w.window.isVisible());
+    QCOMPARE(fApp().fEscapedErrors(), 0);
+    // Work that does not fail runs to its end, and nothing is shown.
+    int ran = 0;
+    QVERIFY(pErrorsReported([&] { ++ran; }));
+    QCOMPARE(ran, 1);
+}
+
+void TQelApplicationTest::notifyCatchesWhatAHandlerLetsThrough() {
+    TLeakyHandler handler;
+    TBoxAnswerer answerer({QStringLiteral("OK")});
+    QEvent fail(TLeakyHandler::kFail);
+    // Sent, not posted: the event is the test's own, so nothing of Qt's is left behind.
+    QVERIFY(!QCoreApplication::sendEvent(&handler, &fail));
+    QCOMPARE(fApp().fEscapedErrors(), 1);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("a handler let this through"));
 }
 
 int main(int argc, char* argv[]) {

@@ -107,8 +107,7 @@ struct TWindowSeen {
     std::vector<int> gauge;
     int gaugeMaximum = 0;
     QStringList boxes;
-    QString statusLineAtPress; // panel 0 of the status bar before the press
-    QString statusLine;        // and when the driver closed the window
+    QString statusLine; // panel 0 of the status bar when the driver closed the window
 };
 
 // How the installation window is left once its button has been pressed.
@@ -147,7 +146,6 @@ class TWindowDriver {
         });
         if (beforeImport_) beforeImport_(*window);
         pressed_ = true;
-        seen_.statusLineAtPress = window->StatusBarImpPanels[0]->text();
         window->bbImport->click();
         if (close_ == TClose::ByItself) timer_.stop();
         if (close_ == TClose::AtOnce) pClose(*window);
@@ -309,7 +307,7 @@ void RoadTest::failedInstallationLeavesTheAgendaAsItWas_data() {
     QTest::newRow("corrupted package")
         << TBreak([](TRoad&, TfFormIns& window) { window.x.xFil = "verzie/rob.html"; })
         << static_cast<int>(TClose::AfterABox) << QStringLiteral("POZOR !") << true << QStringLiteral("e33");
-    // Offline: the press stops without a word, nothing in the trail.
+    // Offline: the press stops with only the status line saying why, nothing in the trail.
     QTest::newRow("offline") << TBreak([](TRoad& road, TfFormIns&) { road.internet.connected = false; })
                              << static_cast<int>(TClose::AtOnce) << QString() << true << QString();
 }
@@ -332,7 +330,7 @@ void RoadTest::failedInstallationLeavesTheAgendaAsItWas() {
 
     if (box.isEmpty()) {
         QCOMPARE(seen.boxes, QStringList());
-        QCOMPARE(seen.statusLine, seen.statusLineAtPress);
+        QCOMPARE(seen.statusLine, QStringLiteral("Počítač nie je pripojený na internet."));
     } else {
         QCOMPARE(seen.boxes.size(), 1);
         QVERIFY2(seen.boxes.front().startsWith(box), qPrintable(seen.boxes.front()));

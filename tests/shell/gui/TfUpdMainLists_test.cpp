@@ -9,6 +9,7 @@
 #include "support/FakePlatform.h"
 #include "support/SuiteLayout.h"
 #include "support/gui/BoxAnswer.h"
+#include "support/gui/KeyTyping.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
@@ -23,7 +24,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -32,6 +35,7 @@
 #include <functional>
 
 using namespace qel;
+using qel::test::pType;
 using qel::test::TBoxAnswerer;
 using qel::test::TFakeShellOpener;
 using qel::test::TSuite;
@@ -151,6 +155,17 @@ void pTick(TfOptions& dialog, const char* code) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
+TQelApplication& fApp() {
+    return *qobject_cast<TQelApplication*>(QCoreApplication::instance());
+}
+
+// Tab until that widget has the focus; false when it never gets it.
+bool fTabTo(const QWidget* target) {
+    for (int i = 0; i < 8 && QApplication::focusWidget() != target; ++i)
+        pType(Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
 QVariant fRole(const QModelIndex& index, int role) {
     return index.model()->data(index, role);
 }
@@ -179,6 +194,7 @@ class TfUpdMainListsTest : public QObject {
     void agendaCodeWithQuoteIsIgnored();
     void savedChoiceLeavesTheAgendasOutOfTheLists();
     void unwritableSettingsAreReportedAndTheProgramGoesOn();
+    void keyboardAloneReachesEveryPageAndAction();
 };
 
 void TfUpdMainListsTest::buttonsAndColoursFollowTheVerdictCode() {
@@ -622,6 +638,106 @@ void TfUpdMainListsTest::unwritableSettingsAreReportedAndTheProgramGoesOn() {
     QTest::qWait(50);
     QVERIFY(w.window->isVisible());
     QVERIFY(!w.window->findChild<TfOptions*>());
+    // The handler reported the error itself: nothing crossed Qt's dispatch to the last resort.
+    QCOMPARE(fApp().fEscapedErrors(), 0);
+}
+
+void TfUpdMainListsTest::keyboardAloneReachesEveryPageAndAction() {
+    TSuite suite;
+    TWindowOnSuite w(fLaidOut(suite));
+    QVERIFY(w.fShowAndWait());
+    TfUpdMain& win = *w.window;
+    QTRY_VERIFY(win.isActiveWindow());
+    QTabBar* tabs = win.PageControl->tabBar();
+    QTableView* akt1 = w.page(TPage::Akt1).fGrid();
+
+    // Tab goes round the window and leaves the list: page tabs, list, Koniec; Shift+Tab goes back.
+    QVERIFY(fTabTo(tabs));
+    for (QWidget* next :
+         {static_cast<QWidget*>(akt1), static_cast<QWidget*>(win.bbKoniec), static_cast<QWidget*>(tabs)}) {
+        pType(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    for (QWidget* next : {static_cast<QWidget*>(win.bbKoniec), static_cast<QWidget*>(akt1)}) {
+        pType(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+
+    // From the list, the page keys go through the shown pages and round, and the focus follows into
+    // the list of the page.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        TPage page;
+    } steps[] = {{Qt::Key_Tab, Qt::ControlModifier, TPage::Akt2},
+                 {Qt::Key_PageDown, Qt::ControlModifier, TPage::Age},
+                 {Qt::Key_Tab, Qt::ControlModifier, TPage::Akt1},
+                 {Qt::Key_PageUp, Qt::ControlModifier, TPage::Age},
+                 {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, TPage::Akt2},
+                 {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, TPage::Akt1}};
+    for (const auto& step : steps) {
+        pType(step.key, step.modifiers);
+        QCOMPARE(win.PageControl->currentIndex(), static_cast<int>(step.page));
+        QCOMPARE(QApplication::focusWidget(), w.page(step.page).fGrid());
+    }
+    // Also from Koniec.
+    QVERIFY(fTabTo(win.bbKoniec));
+    pType(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(win.PageControl->currentIndex(), static_cast<int>(TPage::Akt2));
+    pType(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(win.PageControl->currentIndex(), static_cast<int>(TPage::Akt1));
+
+    // In the list the arrows choose the row and Return acts on it: the web page of the first row,
+    // the installation window for Rob's update on the second.
+    QVERIFY(fTabTo(akt1));
+    pType(Qt::Key_Home, Qt::ControlModifier);
+    w.shell->accepts = true;
+    pType(Qt::Key_Return);
+    QCOMPARE(w.shell->targets, std::vector<std::string>{"https://www.qel.sk/upd/web/Web.html"});
+    pType(Qt::Key_Down);
+    pType(Qt::Key_Return);
+    QCOMPARE(w.formIns.shown.size(), size_t(1));
+    QCOMPARE(w.formIns.shown[0].xAge, std::string("Rob"));
+    QCOMPARE(w.formIns.shown[0].xExc, std::string("20"));
+
+    // The Menu key (the platform makes it a keyboard context-menu event for the focused widget)
+    // opens the window's menu; the arrows and Return choose the ignored agendas, and the dialog is
+    // worked from the keyboard as well: Space ticks its first box, Tab goes on to Uložiť.
+    QWidget* focused = QApplication::focusWidget();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, focused->rect().center(),
+                              focused->mapToGlobal(focused->rect().center()));
+    QApplication::sendEvent(focused, &menuKey);
+    QTRY_VERIFY(win.PopupMenuAkt->isVisible());
+    bool saved = false;
+    TOptionsDriver save([&](TfOptions& dialog) {
+        // A check that fails must not leave the dialog open: its event loop would never end.
+        const auto closeOnFailure = qScopeGuard([&] { dialog.hide(); });
+        // The keys go where the application's focus is, which follows the window's activation.
+        QTRY_VERIFY(dialog.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), dialog.gbAge->findChild<QCheckBox*>(QStringLiteral("cbRob")));
+        pType(Qt::Key_Space);
+        QVERIFY(fTabTo(dialog.bbUlozit));
+        pType(Qt::Key_Return);
+        saved = true;
+    });
+    pType(Qt::Key_Down);
+    pType(Qt::Key_Down);
+    QCOMPARE(win.PopupMenuAkt->activeAction(), win.mIgn);
+    pType(Qt::Key_Return);
+    QVERIFY(saved);
+    QCOMPARE(win.AktIgn, std::string("#Rob"));
+    QCOMPARE(win.PageControl->tabText(0), QStringLiteral("  Dostupné aktualizácie 2  "));
+
+    // Return on Koniec asks whether to end; No keeps the program open.
+    win.activateWindow();
+    QTRY_VERIFY(win.isActiveWindow());
+    QVERIFY(fTabTo(win.bbKoniec));
+    TBoxAnswerer answerer({QStringLiteral("&Nie")});
+    pType(Qt::Key_Return);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("Ukončiť program?"));
+    QVERIFY(win.isVisible());
+    QCOMPARE(fApp().fEscapedErrors(), 0);
 }
 
 int main(int argc, char* argv[]) {

@@ -2,6 +2,7 @@
 #include "common/gui/MessageDlg.h"
 #include "support/IdeTable.h"
 #include "support/gui/BoxAnswer.h"
+#include "support/gui/KeyTyping.h"
 #include "ui/gui/TfOptions.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <memory>
 
 using namespace qel;
+using qel::test::pType;
 using qel::test::TBoxAnswerer;
 
 namespace {
@@ -71,6 +73,7 @@ class TfOptionsTest : public QObject {
     void closingAfterAChangeAsks();
     void abortKeepsTheDialogOpen();
     void longerCodesAndStaleCodesOnSave();
+    void keyboardGoesThroughTheBoxesThenTheButtons();
 };
 
 void TfOptionsTest::showsOneBoxPerAgendaTickedByTheOldList() {
@@ -248,6 +251,54 @@ void TfOptionsTest::longerCodesAndStaleCodesOnSave() {
     QTest::mouseClick(none.dialog->bbUlozit, Qt::LeftButton);
     QCOMPARE(none.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(none.dialog->nAktIgn, std::string());
+}
+
+void TfOptionsTest::keyboardGoesThroughTheBoxesThenTheButtons() {
+    TDialogOnTable d(kAgendas);
+    TfOptions& dialog = *d.dialog;
+    // The application's focus follows the window's activation.
+    QTRY_COMPARE(QApplication::focusWidget(), d.box("Rob"));
+    // Unchanged, Uložiť cannot take the focus: Tab goes from the last box to Koniec.
+    pType(Qt::Key_Tab);
+    pType(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), d.box("Abc"));
+    pType(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.bbKoniec);
+    pType(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), d.box("Rob"));
+
+    // Space ticks the focused box; Return there neither saves nor closes.
+    pType(Qt::Key_Space);
+    QVERIFY(d.box("Rob")->isChecked());
+    QVERIFY(dialog.bbUlozit->isEnabled());
+    pType(Qt::Key_Return);
+    QVERIFY(d.fOpen());
+    const QList<QWidget*> forward = {d.box("Oby"), d.box("Abc"), dialog.bbUlozit, dialog.bbKoniec,
+                                     d.box("Rob")};
+    for (QWidget* next : forward) {
+        pType(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    for (qsizetype i = forward.size() - 2; i >= 0; --i) {
+        pType(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), forward[i]);
+    }
+    // Return presses the focused button: Uložiť saves without a question.
+    pType(Qt::Key_Tab);
+    pType(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.bbUlozit);
+    pType(Qt::Key_Return);
+    QVERIFY(!d.fOpen());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.nAktIgn, std::string("#Rob"));
+
+    // And Enter on Koniec leaves an untouched dialog.
+    TDialogOnTable koniec(kAgendas);
+    QTRY_VERIFY(koniec.dialog->isActiveWindow());
+    koniec.dialog->bbKoniec->setFocus();
+    pType(Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!koniec.fOpen());
+    QCOMPARE(koniec.dialog->result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(TfOptionsTest)
