@@ -5,16 +5,15 @@
 #include "common/gui/PlainText.h"
 #include "support/FifoWatch.h"
 #include "support/TempDir.h"
+#include "support/gui/HoverTip.h"
 
-#include <QHelpEvent>
 #include <QLabel>
-#include <QTextDocument>
-#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
 
 using namespace qel;
+using qel::test::fHoverTip;
 
 namespace {
 
@@ -23,26 +22,6 @@ QString fRepeated(const QString& piece, int times) {
     for (int i = 0; i < times; ++i)
         all += piece;
     return all;
-}
-
-// What a QLabel in its automatic format (as QToolTip's is) shows of text, as characters.
-QString fAsShown(const QString& text) {
-    if (!Qt::mightBeRichText(text)) return text;
-    QTextDocument document;
-    document.setHtml(text);
-    return document.toPlainText();
-}
-
-// The tip shown for a hover at the middle of widget, as characters; empty when none shows.
-QString fHoverTip(QWidget& widget) {
-    const QPoint at = widget.rect().center();
-    QHelpEvent hover(QEvent::ToolTip, at, widget.mapToGlobal(at));
-    QApplication::sendEvent(&widget, &hover);
-    if (!QToolTip::isVisible()) return {};
-    // Painted, so that whatever the tip would load is loaded now.
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->inherits("QTipLabel")) (void)top->grab();
-    return fAsShown(QToolTip::text());
 }
 
 } // namespace
@@ -120,7 +99,6 @@ void PlainTextTest::markupShowsAsWritten() {
     QCOMPARE(fHoverTip(hinted), shown);
     // The widget keeps its tip as it was set.
     QCOMPARE(hinted.toolTip(), text);
-    QToolTip::hideText();
 
     QVERIFY2(!fifo.fOpened(), "nothing the text names is read");
 }
@@ -133,8 +111,6 @@ void PlainTextTest::tipOfAPointAndNoTip() {
     cells.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cells));
     QCOMPARE(fHoverTip(cells), tip);
-    QToolTip::hideText();
-    QTRY_VERIFY(!QToolTip::isVisible());
     tip.clear();
     QCOMPARE(fHoverTip(cells), QString());
 }
