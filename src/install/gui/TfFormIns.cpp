@@ -1,11 +1,13 @@
 #include "install/gui/TfFormIns.h"
 
 #include "common/gui/MessageDlg.h"
+#include "common/gui/PlainText.h"
 #include "common/gui/WindowFont.h"
 #include "install/FolderRemove.h"
 #include "install/NotesDocument.h"
 #include "install/NotesLink.h"
 #include "install/ReportSend.h"
+#include "install/ViewablePage.h"
 #include "install/WorkFolder.h"
 #include "install/gui/FormInsImport.h"
 #include "install/gui/NotesFetcher.h"
@@ -87,7 +89,7 @@ void TfFormIns::FormShow() {
     // The caller fills the fields after construction; the fetches need the settings among them.
     fetcher_ = new TNotesFetcher(process.webSettings.CaFile, this);
     PageControl->setTabText(PageControl->indexOf(tsWebFinal), QString::fromStdString(x.xNam + " v" + x.xVer));
-    StatusBarImpPanels[1]->setText(QString::fromStdString("  Inštalačný súbor " + x.xFil));
+    pPlainTextSet(*StatusBarImpPanels[1], QString::fromStdString("  Inštalačný súbor " + x.xFil));
     c1 = QDateTime::currentDateTime();
     pLoadTheWebPage(false);
 }
@@ -197,7 +199,7 @@ void TfFormIns::pFinalNavigate(const TLocalPage& page) {
 }
 
 void TfFormIns::pFinalNavigateFile(const std::string& path) {
-    if (std::optional<std::string> html = fLocalPageRead(path))
+    if (std::optional<std::string> html = fViewablePageRead(path))
         pFinalNavigate(TLocalPage{path, std::move(*html)});
     else
         pNavigateError(TNotesBrowser::Final, path);
@@ -218,11 +220,17 @@ void TfFormIns::WebBrowserFinalBeforeNavigate(const QUrl& url) {
     // was meant to, not to the disk beside the local notes page.
     const QUrl target =
         url.isRelative() ? QUrl(QString::fromStdString(process.webSettings.WebBase)).resolved(url) : url;
-    if (target.isLocalFile() || target.toString().contains(QLatin1Char('\\'))) {
-        pFinalNavigateFile((target.isLocalFile() ? target.toLocalFile() : target.toString()).toStdString());
-        return;
-    }
     const std::string address = target.toString().toStdString();
+    // Of the disk, the view shows only our own pages and the work folder; any other local file
+    // leaves the window like a web address, and the desktop refuses it.
+    if (target.isLocalFile() || target.toString().contains(QLatin1Char('\\'))) {
+        const std::string path =
+            (target.isLocalFile() ? target.toLocalFile() : target.toString()).toStdString();
+        if (fViewableLocalPath(process.programFolder, path)) {
+            pFinalNavigateFile(path);
+            return;
+        }
+    }
     Nav += fLinkTrailCode(address);
     TDesktopShellOpener desktop;
     // Whether the desktop could open it is not asked: the link has left the window either way.
@@ -230,7 +238,7 @@ void TfFormIns::WebBrowserFinalBeforeNavigate(const QUrl& url) {
 }
 
 void TfFormIns::WebBrowserFinalStatusTextChange(const QUrl& link) {
-    StatusBarWeb->setText(link.toString());
+    pPlainTextSet(*StatusBarWeb, link.toString());
 }
 
 void TfFormIns::bbRefreshClick() {
