@@ -5,10 +5,13 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
 #include <QTextImageFormat>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace qel {
 
@@ -27,6 +30,20 @@ class TOfflineDocument final : public QTextDocument {
   public:
     QVariant loadResource(int type, const QUrl&) override { return fMissingResource(type); }
 };
+
+// The deepest nesting of frames (tables) below the root frame, walked without recursion.
+int fFrameDepth(const QTextDocument& document) {
+    int deepest = 0;
+    std::vector<std::pair<const QTextFrame*, int>> open{{document.rootFrame(), 0}};
+    while (!open.empty()) {
+        const auto [frame, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const QTextFrame* child : frame->childFrames())
+            open.emplace_back(child, depth + 1);
+    }
+    return deepest;
+}
 
 } // namespace
 
@@ -64,9 +81,17 @@ void TNotesView::pImagesAdd(const std::map<QString, QImage>& images, const std::
     }
 }
 
-void TNotesView::pHtmlShow(const QString& html, const QString& path) {
+bool TNotesView::fHtmlShow(const QString& html, const QString& path) {
+    // Parsing is cheap; the layout that showing starts is what nesting makes expensive.
+    TOfflineDocument probe;
+    probe.setHtml(html);
+    if (fFrameDepth(probe) > kNotesTablesDepthMax) {
+        clear();
+        return false;
+    }
     document()->setBaseUrl(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
     setHtml(html);
+    return true;
 }
 
 QVariant TNotesView::loadResource(int type, const QUrl& name) {

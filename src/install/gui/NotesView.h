@@ -13,6 +13,10 @@
 
 namespace qel {
 
+// How deep tables (and other frames) may nest in a page the view shows: 10 levels lay out in
+// about 25 ms.
+inline constexpr int kNotesTablesDepthMax = 10;
+
 class TNotesView final : public QTextBrowser {
     Q_OBJECT
   public:
@@ -23,7 +27,9 @@ class TNotesView final : public QTextBrowser {
     // Images for the pages to come, by address; an address without image is not asked for again.
     void pImagesAdd(const std::map<QString, QImage>& images, const std::vector<std::string>& asked);
     // Shows html; relative addresses in it are taken relative to the file at path (may be empty).
-    void pHtmlShow(const QString& html, const QString& path);
+    // False, and the view emptied, when its tables nest deeper than kNotesTablesDepthMax: Qt lays
+    // out each level of nested tables twice, so 20 levels (300 bytes) take 20 s on the window's thread.
+    bool fHtmlShow(const QString& html, const QString& path);
 
     // Images from those handed in; for everything else an empty resource, never nothing: given
     // nothing, the document would read a local file or decode a data: address on its own.

@@ -174,7 +174,9 @@ void TfFormIns::pFinalPageShow(const std::string& lastShownVersion) {
 }
 
 void TfFormIns::ShowHtml_Error() {
+    showingError_ = true;
     pFinalNavigate(fErrorPageShow(process.programFolder, Errors));
+    showingError_ = false;
 }
 
 void TfFormIns::pNavigateError(TNotesBrowser browser, const std::string& url) {
@@ -189,13 +191,24 @@ void TfFormIns::pFinalNavigate(const TLocalPage& page) {
     if (!missing.empty() && fetcher_ && !fetcher_->fRunning()) {
         fetcher_->pImagesFetch(missing, [this, html, path, missing](TNotesFetcher::TImages images) {
             WebBrowserFinal->pImagesAdd(images, missing);
-            WebBrowserFinal->pHtmlShow(html, path);
-            WebBrowserFinalDocumentComplete();
+            pFinalShow(html, path);
         });
         return;
     }
-    WebBrowserFinal->pHtmlShow(html, path);
-    WebBrowserFinalDocumentComplete();
+    pFinalShow(html, path);
+}
+
+void TfFormIns::pFinalShow(const QString& html, const QString& path) {
+    if (WebBrowserFinal->fHtmlShow(html, path)) {
+        WebBrowserFinalDocumentComplete();
+        return;
+    }
+    // Nested too deep for the view to lay out: a page that did not load. The error page stands in,
+    // as for a notes page that could not be written (never for itself).
+    if (showingError_) return;
+    const bool started = KoniecStartu;
+    pNavigateError(TNotesBrowser::Final, path.isEmpty() ? fNotesPagePath() : path.toStdString());
+    if (!started) ShowHtml_Error();
 }
 
 void TfFormIns::pFinalNavigateFile(const std::string& path) {

@@ -154,6 +154,8 @@ class TfFormInsHostileTest : public QObject {
     void initTestCase();
     void localNamesAreNeverRead_data();
     void localNamesAreNeverRead();
+    void nestedTablesBeyondTheViewAreAPageNotLoaded_data();
+    void nestedTablesBeyondTheViewAreAPageNotLoaded();
     void imagesStayWithinTheirLimits();
     void slowParseNeverHoldsTheWindow();
     void headerValueInTheHintShowsAsWritten();
@@ -243,6 +245,36 @@ void TfFormInsHostileTest::localNamesAreNeverRead() {
         QCOMPARE(P::Nav(*w.window), QString());
     }
     QVERIFY2(!fifo.fOpened(), "the FIFO is never opened");
+    QVERIFY(w.fEscapeCloses());
+}
+
+void TfFormInsHostileTest::nestedTablesBeyondTheViewAreAPageNotLoaded_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("at the limit") << kNotesTablesDepthMax << true;
+    // 20 levels took 20 s of layout on the window's thread.
+    QTest::newRow("beyond it") << kNotesTablesDepthMax + 1 << false;
+    QTest::newRow("20 levels") << 20 << false;
+}
+
+void TfFormInsHostileTest::nestedTablesBeyondTheViewAreAPageNotLoaded() {
+    QFETCH(int, depth);
+    QFETCH(bool, shown);
+    TWindowOnServer w;
+    std::string tables;
+    for (int i = 0; i < depth; ++i)
+        tables += "<table><tr><td>";
+    w.server.pServe("/base/rob/akt", 200, fSectionPage(tables + "obsah"));
+    QVERIFY(w.fShowAndWait());
+    (void)w.window->WebBrowserFinal->grab();
+    if (shown) {
+        QCOMPARE(w.fViewText(), QStringLiteral("obsah"));
+        QCOMPARE(P::Nav(*w.window), QString());
+    } else {
+        QCOMPARE(P::Nav(*w.window), QStringLiteral("e03"));
+        QCOMPARE(w.fViewText(), QString::fromStdString("Chyba pri načítaní finálnej stránky " +
+                                                       w.dir.folder() + "qel_ver.html ..."));
+    }
     QVERIFY(w.fEscapeCloses());
 }
 
