@@ -1,5 +1,7 @@
 #include "common/gui/MessageDlg.h"
 
+#include "common/gui/PlainText.h"
+
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QScreen>
@@ -39,14 +41,6 @@ QMessageBox::Icon fKindIcon(TMsgKind kind) {
     return QMessageBox::NoIcon;
 }
 
-// "\r" (alone or before "\n") is a line break in the system's texts.
-QString fDisplayText(const std::string& text) {
-    QString shown = QString::fromStdString(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
-}
-
 } // namespace
 
 QPoint fCenteredTopLeft(const QRect& area, const QSize& box) {
@@ -70,8 +64,8 @@ TMessageBox* fMessageBoxCreate(const std::string& text, TMsgKind kind, TMsgButto
     auto* box = new TMessageBox(parent);
     box->setIcon(fKindIcon(kind));
     box->setWindowTitle(QString::fromUtf8(fMsgCaption(kind)));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(fDisplayText(text));
+    // Texts carry file names, error texts and what servers answered.
+    pPlainTextSet(*box, QString::fromStdString(text));
     for (const TButtonLabel& b : kButtons) {
         if (!buttons.has(b.button)) continue;
         box->addButton(b.standard);

@@ -35,8 +35,9 @@ class TMessageBox final : public QMessageBox {
     QPointer<QWidget> over_;
 };
 
-// Builds the box: icon and caption of its kind, the text with each \r (or \r\n) as a line break,
-// the buttons with their labels. The caller shows it.
+// Builds the box: icon and caption of its kind, the text as plain text with each \r (or \r\n) as a
+// line break and cut to a readable size (fShownText), the buttons with their labels. The caller
+// shows it.
 TMessageBox* fMessageBoxCreate(const std::string& text, TMsgKind kind, TMsgButtons buttons,
                                QWidget* parent = nullptr);
 // The button of a box built by fMessageBoxCreate that the user pressed; None when the box was

@@ -1,5 +1,7 @@
 #include "install/gui/InstallWindowView.h"
 
+#include "common/gui/PlainText.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -18,7 +20,7 @@ TInstallWindowView::~TInstallWindowView() {
 }
 
 void TInstallWindowView::pStatusLine(const std::string& text) {
-    if (statusLine_) statusLine_->setText(QString::fromStdString(text));
+    if (statusLine_) pPlainTextSet(*statusLine_, QString::fromStdString(text));
 }
 
 void TInstallWindowView::pStatusHint(const std::string& text) {

@@ -16,7 +16,7 @@ namespace qel {
 struct TInstallWidgets {
     QWidget* window = nullptr;       // disabled while the package is unpacked
     QLabel* statusLine = nullptr;    // panel 0 of the status bar
-    QStatusBar* statusBar = nullptr; // carries the hint (its tool tip)
+    QStatusBar* statusBar = nullptr; // carries the hint (its tool tip, shown by pPlainToolTips)
     QProgressBar* gauge = nullptr;
 };
 

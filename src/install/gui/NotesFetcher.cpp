@@ -2,16 +2,56 @@
 
 #include "platform/HttpsClient.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
 
 namespace qel {
 
-TNotesFetcher::TNotesFetcher(std::string caFile, QObject* parent)
-    : QObject(parent), caFile_(std::move(caFile)) {
-    connect(&watcher_, &QFutureWatcher<void>::finished, this, &TNotesFetcher::pFinished);
+namespace {
+
+// The workers of the notes fetches. Never destroyed, so neither a closing window nor the end of
+// the program waits for a worker it has abandoned; room for a few of them besides the running one.
+QThreadPool& fNotesPool() {
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(8);
+        return made;
+    }();
+    return *pool;
 }
+
+} // namespace
+
+QImage fNotesImageDecode(const std::string& bytes, std::int64_t& pixelsLeft) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The size a file declares is what decoding allocates: asked first, before any pixel is read.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return {};
+    const std::int64_t pixels = std::int64_t{size.width()} * size.height();
+    if (pixels > kNotesImagePixelsMax || pixels > pixelsLeft) return {};
+    QImage image;
+    if (!reader.read(&image) || image.size() != size) return {};
+    pixelsLeft -= pixels;
+    return image;
+}
+
+TNotesPageWork& fNotesPageWork() {
+    static TNotesPageWork work = fNotesFetch;
+    return work;
+}
+
+TNotesFetcher::TNotesFetcher(std::string caFile, QObject* parent)
+    : QObject(parent), caFile_(std::move(caFile)), pageWork_(fNotesPageWork()) {}
 
 TNotesFetcher::~TNotesFetcher() {
     pCancel();
@@ -19,20 +59,28 @@ TNotesFetcher::~TNotesFetcher() {
 
 void TNotesFetcher::pPageFetch(const std::string& url, std::function<void(TNotesFetched)> done) {
     auto fetched = std::make_shared<TNotesFetched>();
-    pRun([url, fetched](THttpsClient& client) { *fetched = fNotesFetch(client, url); },
+    pRun([url, fetched, work = pageWork_](THttpsClient& client) { *fetched = work(client, url); },
          [fetched, done = std::move(done)] { done(std::move(*fetched)); });
 }
 
 void TNotesFetcher::pImagesFetch(const std::vector<std::string>& urls, std::function<void(TImages)> done) {
     auto images = std::make_shared<TImages>();
+    const std::vector<std::string> asked(urls.begin(),
+                                         urls.begin() + std::min<std::size_t>(urls.size(), kNotesImagesMax));
     pRun(
-        [urls, images](THttpsClient& client) {
-            // Decoded here too: a large image must not hold up the window either.
-            for (const auto& [url, bytes] : fImagesFetch(client, urls)) {
-                QImage image;
-                if (image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                                       static_cast<int>(bytes.size())))
-                    images->emplace(QString::fromStdString(url), std::move(image));
+        [asked, images](THttpsClient& client) {
+            std::int64_t bytesLeft = kNotesImagesBytesMax;
+            std::int64_t pixelsLeft = kNotesImagesPixelsMax;
+            // One at a time, so that the bytes of all of them stay within their limit; decoded
+            // here too: a large image must not hold up the window either.
+            for (const std::string& url : asked) {
+                for (const auto& [fetchedUrl, bytes] : fImagesFetch(client, {url})) {
+                    bytesLeft -= static_cast<std::int64_t>(bytes.size());
+                    if (bytesLeft < 0) return;
+                    QImage image = fNotesImageDecode(bytes, pixelsLeft);
+                    if (!image.isNull())
+                        images->emplace(QString::fromStdString(fetchedUrl), std::move(image));
+                }
             }
         },
         [images, done = std::move(done)] { done(std::move(*images)); });
@@ -42,25 +90,30 @@ void TNotesFetcher::pRun(std::function<void(THttpsClient&)> work, std::function<
     pCancel();
     auto client = std::make_shared<THttpsClient>(THttpsTrust{caFile_, {}});
     client_ = client;
-    done_ = std::move(done);
-    watcher_.setFuture(QtConcurrent::run([client, work = std::move(work)] { work(*client); }));
-}
-
-void TNotesFetcher::pFinished() {
-    // Cancelled (the result is dropped), or a late signal of a fetch that a new one replaced.
-    if (!client_ || !watcher_.isFinished()) return;
-    client_.reset();
-    const std::function<void()> done = std::move(done_);
-    done_ = nullptr;
-    if (done) done();
+    // The worker owns what it works on; the watcher is where its end is told, and only while it lives.
+    auto* watcher = new QFutureWatcher<void>(this);
+    watcher_ = watcher;
+    connect(watcher, &QFutureWatcher<void>::finished, this,
+            [this, watcher, done = std::move(done)]() mutable {
+                if (watcher != watcher_) return;
+                watcher_ = nullptr;
+                client_.reset();
+                // done may end the window and this fetcher with it: nothing here is touched after it.
+                watcher->setParent(nullptr);
+                watcher->deleteLater();
+                const std::function<void()> deliver = std::move(done);
+                deliver();
+            });
+    watcher->setFuture(QtConcurrent::run(&fNotesPool(), [client, work = std::move(work)] { work(*client); }));
 }
 
 void TNotesFetcher::pCancel() {
-    if (!client_) return;
+    if (!watcher_) return;
     client_->pCancel();
-    watcher_.waitForFinished();
     client_.reset();
-    done_ = nullptr;
+    // Destroyed, the watcher takes the worker's end with it: nothing is waited for, nothing delivered.
+    delete watcher_;
+    watcher_ = nullptr;
 }
 
 } // namespace qel

@@ -1,10 +1,12 @@
 #include "install/gui/TfFormIns.h"
 
 #include "common/gui/MessageDlg.h"
+#include "common/gui/PlainText.h"
 #include "common/gui/WindowFont.h"
 #include "install/NotesDocument.h"
 #include "install/NotesLink.h"
 #include "install/ReportSend.h"
+#include "install/ViewablePage.h"
 #include "install/WorkFolder.h"
 #include "install/gui/FormInsImport.h"
 #include "install/gui/NotesFetcher.h"
@@ -86,7 +88,7 @@ void TfFormIns::FormShow() {
     // The caller fills the fields after construction; the fetches need the settings among them.
     fetcher_ = new TNotesFetcher(process.webSettings.CaFile, this);
     PageControl->setTabText(PageControl->indexOf(tsWebFinal), QString::fromStdString(x.xNam + " v" + x.xVer));
-    StatusBarImpPanels[1]->setText(QString::fromStdString("  Inštalačný súbor " + x.xFil));
+    pPlainTextSet(*StatusBarImpPanels[1], QString::fromStdString("  Inštalačný súbor " + x.xFil));
     c1 = QDateTime::currentDateTime();
     pLoadTheWebPage(false);
 }
@@ -171,7 +173,9 @@ void TfFormIns::pFinalPageShow(const std::string& lastShownVersion) {
 }
 
 void TfFormIns::ShowHtml_Error() {
+    showingError_ = true;
     pFinalNavigate(fErrorPageShow(process.programFolder, Errors));
+    showingError_ = false;
 }
 
 void TfFormIns::pNavigateError(TNotesBrowser browser, const std::string& url) {
@@ -186,17 +190,28 @@ void TfFormIns::pFinalNavigate(const TLocalPage& page) {
     if (!missing.empty() && fetcher_ && !fetcher_->fRunning()) {
         fetcher_->pImagesFetch(missing, [this, html, path, missing](TNotesFetcher::TImages images) {
             WebBrowserFinal->pImagesAdd(images, missing);
-            WebBrowserFinal->pHtmlShow(html, path);
-            WebBrowserFinalDocumentComplete();
+            pFinalShow(html, path);
         });
         return;
     }
-    WebBrowserFinal->pHtmlShow(html, path);
-    WebBrowserFinalDocumentComplete();
+    pFinalShow(html, path);
+}
+
+void TfFormIns::pFinalShow(const QString& html, const QString& path) {
+    if (WebBrowserFinal->fHtmlShow(html, path)) {
+        WebBrowserFinalDocumentComplete();
+        return;
+    }
+    // Nested too deep for the view to lay out: a page that did not load. The error page stands in,
+    // as for a notes page that could not be written (never for itself).
+    if (showingError_) return;
+    const bool started = KoniecStartu;
+    pNavigateError(TNotesBrowser::Final, path.isEmpty() ? fNotesPagePath() : path.toStdString());
+    if (!started) ShowHtml_Error();
 }
 
 void TfFormIns::pFinalNavigateFile(const std::string& path) {
-    if (std::optional<std::string> html = fLocalPageRead(path))
+    if (std::optional<std::string> html = fViewablePageRead(path))
         pFinalNavigate(TLocalPage{path, std::move(*html)});
     else
         pNavigateError(TNotesBrowser::Final, path);
@@ -217,11 +232,17 @@ void TfFormIns::WebBrowserFinalBeforeNavigate(const QUrl& url) {
     // was meant to, not to the disk beside the local notes page.
     const QUrl target =
         url.isRelative() ? QUrl(QString::fromStdString(process.webSettings.WebBase)).resolved(url) : url;
-    if (target.isLocalFile() || target.toString().contains(QLatin1Char('\\'))) {
-        pFinalNavigateFile((target.isLocalFile() ? target.toLocalFile() : target.toString()).toStdString());
-        return;
-    }
     const std::string address = target.toString().toStdString();
+    // Of the disk, the view shows only our own pages and the work folder; any other local file
+    // leaves the window like a web address, and the desktop refuses it.
+    if (target.isLocalFile() || target.toString().contains(QLatin1Char('\\'))) {
+        const std::string path =
+            (target.isLocalFile() ? target.toLocalFile() : target.toString()).toStdString();
+        if (fViewableLocalPath(process.programFolder, path)) {
+            pFinalNavigateFile(path);
+            return;
+        }
+    }
     Nav += fLinkTrailCode(address);
     TDesktopShellOpener desktop;
     // Whether the desktop could open it is not asked: the link has left the window either way.
@@ -229,7 +250,7 @@ void TfFormIns::WebBrowserFinalBeforeNavigate(const QUrl& url) {
 }
 
 void TfFormIns::WebBrowserFinalStatusTextChange(const QUrl& link) {
-    StatusBarWeb->setText(link.toString());
+    pPlainTextSet(*StatusBarWeb, link.toString());
 }
 
 void TfFormIns::bbRefreshClick() {

@@ -89,6 +89,8 @@ class TfFormIns final : public QDialog, public TFormInsWindow {
 
     // The visible view: shows a local page, after its remote images have been fetched.
     void pFinalNavigate(const TLocalPage& page);
+    // Shows html in the view, or records the final view's navigate error when the view refuses it.
+    void pFinalShow(const QString& html, const QString& path);
     void pFinalNavigateFile(const std::string& path);
     void WebBrowserFinalDocumentComplete();
     void WebBrowserFinalBeforeNavigate(const QUrl& url);
@@ -111,6 +113,7 @@ class TfFormIns final : public QDialog, public TFormInsWindow {
     // one of its own steps.
     std::unique_ptr<TFormInsImport> import_;
     bool shown_ = false;
+    bool showingError_ = false; // ShowHtml_Error is putting the error page on view
     bool closed_ = false;
 };
 

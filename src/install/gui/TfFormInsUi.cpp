@@ -1,5 +1,6 @@
 // The components of the installation window and their places.
 #include "common/gui/ButtonKeys.h"
+#include "common/gui/PlainText.h"
 #include "install/gui/NotesView.h"
 #include "install/gui/TfFormIns.h"
 
@@ -97,6 +98,8 @@ void TfFormIns::pComponentsBuild() {
     StatusBarImpPanels[0]->setFixedWidth(620);
     StatusBarImp->addWidget(StatusBarImpPanels[0]);
     StatusBarImp->addWidget(StatusBarImpPanels[1], 1);
+    // The hint carries a download's error text, headers of the server included.
+    pPlainToolTips(*StatusBarImp);
     outer->addWidget(StatusBarImp);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/gui/TfUpdMainUi.h"
 
 #include "common/gui/ButtonKeys.h"
+#include "common/gui/PlainText.h"
 #include "shell/gui/TfUpdMain.h"
 #include "ui/TfData.h"
 #include "ui/gui/GridLayout.h"
@@ -144,6 +145,8 @@ void pMainWindowBuild(TfUpdMain& w, TfData& data) {
     w.StatusBar = new TStatusPanels(3, &w);
     w.StatusBar->setObjectName(QStringLiteral("StatusBar"));
     w.StatusBar->setToolTip(QStringLiteral("Uloženie: Žiadne"));
+    // The hint carries the report server's answer.
+    pPlainToolTips(*w.StatusBar);
     w.StatusBar->setAccessibleName(QStringLiteral("Stavový riadok"));
     column->addWidget(w.StatusBar);
     w.PageControl->setAccessibleName(QStringLiteral("Zoznamy"));

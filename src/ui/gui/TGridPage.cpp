@@ -1,5 +1,6 @@
 #include "ui/gui/TGridPage.h"
 
+#include "common/gui/PlainText.h"
 #include "ui/gui/TGridCellDelegate.h"
 #include "ui/gui/TGroupHeader.h"
 #include "ui/gui/TStatusPanels.h"
@@ -57,6 +58,9 @@ TGridPage::TGridPage(TTable& table, const QString& description, TLayout layout, 
     grid_->setItemDelegate(new TGridCellDelegate(grid_));
     pGridLook(*grid_);
     grid_->setModel(model_);
+    // A cell's tip is its value from the catalogue: shown as it is, never read as markup.
+    pPlainToolTips(*grid_->viewport(),
+                   [this](const QPoint& at) { return grid_->indexAt(at).data(Qt::ToolTipRole).toString(); });
     model_->pSelectionBind(grid_->selectionModel());
     connect(grid_, &QTableView::clicked, this, &TGridPage::pCellClicked);
     grid_->installEventFilter(this);

@@ -320,7 +320,7 @@ void TfFormInsTest::clickedLinksLeaveTheWindow() {
 void TfFormInsTest::localLinksShowInTheView() {
     TWindowOnServer w;
     const std::string other =
-        w.dir.write("docs/zmeny.html", "<html><body><p>Zoznam zmien \x9A</p></body></html>");
+        w.dir.write("TEMP/TEMP-QEL/zmeny.html", "<html><body><p>Zoznam zmien \x9A</p></body></html>");
     w.window->x.xWeo.clear();
     w.server.pServe("/base/rob/akt", 200, fNotesPage(fSection("v14015", "<p>Notes</p>")));
     QVERIFY(w.fShowAndWait());
@@ -329,9 +329,13 @@ void TfFormInsTest::localLinksShowInTheView() {
     emit view.anchorClicked(QUrl::fromLocalFile(QString::fromStdString(other)));
     QCOMPARE(w.fViewText(), QStringLiteral("Zoznam zmien š"));
     // Once the view has completed a page, a link it cannot show replaces the errors so far.
-    emit view.anchorClicked(QUrl::fromLocalFile(QStringLiteral("/nonexistent/zmeny.html")));
+    const std::string missing = w.dir.folder() + "TEMP/TEMP-QEL/chyba.html";
+    emit view.anchorClicked(QUrl::fromLocalFile(QString::fromStdString(missing)));
     QCOMPARE(P::Nav(*w.window), QStringLiteral("e04"));
-    QCOMPARE(w.fViewText(), QStringLiteral("Chyba pri načítaní odkazu /nonexistent/zmeny.html ..."));
+    QCOMPARE(w.fViewText(), QString::fromStdString("Chyba pri načítaní odkazu " + missing + " ..."));
+    // Our own pages show again.
+    emit view.anchorClicked(QUrl::fromLocalFile(QString::fromStdString(w.dir.folder() + "qel_ver.html")));
+    QCOMPARE(w.fViewText(), QStringLiteral("Notes"));
     QVERIFY(w.shell.targets.empty());
 }
 
@@ -357,9 +361,10 @@ void TfFormInsTest::remoteImagesArriveBeforeThePageShows() {
     const QVariant shown = w.window->WebBrowserFinal->loadResource(QTextDocument::ImageResource,
                                                                    QUrl(QString::fromStdString(image)));
     QCOMPARE(qvariant_cast<QImage>(shown).size(), QSize(4, 3));
-    QVERIFY(!w.window->WebBrowserFinal
-                 ->loadResource(QTextDocument::ImageResource, QUrl(QString::fromStdString(missing)))
-                 .isValid());
+    // A missing image is an empty one: given nothing, the document would look for it on the disk.
+    QVERIFY(qvariant_cast<QImage>(w.window->WebBrowserFinal->loadResource(
+                                      QTextDocument::ImageResource, QUrl(QString::fromStdString(missing))))
+                .isNull());
     // Shown again (refresh), the page asks for no image a second time.
     w.window->bbRefresh->click();
     QCOMPARE(w.server.fRequests().size(), 3u);
