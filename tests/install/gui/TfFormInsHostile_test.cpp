@@ -30,6 +30,13 @@
 #include <mutex>
 #include <string>
 
+// AddressSanitizer reserves more address space than any limit would leave.
+#if defined(__has_feature)
+#define QEL_CLANG_ASAN __has_feature(address_sanitizer)
+#else
+#define QEL_CLANG_ASAN 0
+#endif
+
 namespace qel {
 
 struct TFormInsProbe {
@@ -162,7 +169,7 @@ class TfFormInsHostileTest : public QObject {
 };
 
 void TfFormInsHostileTest::initTestCase() {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !QEL_CLANG_ASAN
     // Should /dev/zero be read after all, the test ends with bad_alloc instead of the machine's memory.
     const rlimit limit{rlim_t{4} << 30, rlim_t{4} << 30};
     QCOMPARE(::setrlimit(RLIMIT_AS, &limit), 0);
