@@ -197,7 +197,8 @@ void TInstallSequence::pCancel() {
         state_ = TInstallState::SetupRunsOn;
         // The lock goes with the window; the note keeps other copies and later presses away from
         // the folder until the setup's group has ended.
-        if (installLock_ && setup_->fProcessGroup() > 0) installLock_->fSetupGroupKeep(setup_->fProcessGroup());
+        if (installLock_ && setup_->fProcessGroup() > 0)
+            installLock_->fSetupGroupKeep(setup_->fProcessGroup());
         view_.pStatusLine("  Inštalácia ešte beží, dočasný adresár zostáva ...");
         return;
     }

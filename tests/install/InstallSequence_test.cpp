@@ -407,7 +407,8 @@ TEST_F(InstallSequenceTest, ClosingWhileTheSetupRunsLeavesTheWorkFolderAndSaysSo
     sequence.reset();
     std::unique_ptr<TInstallLock> other;
     std::string error;
-    EXPECT_EQ(TInstallLock::fTryTake(dir.folder() + "prog/", other, error), TInstallLockOutcome::Busy) << error;
+    EXPECT_EQ(TInstallLock::fTryTake(dir.folder() + "prog/", other, error), TInstallLockOutcome::Busy)
+        << error;
     dir.write("prog/TEMP/stop", "");
     bool taken = false;
     for (int i = 0; i < 100 && !taken; ++i) {
