@@ -20,6 +20,13 @@ qel::TLibraryOnDemand& fCurl() {
 
 } // namespace
 
+// libcurl declares the option and the information as enums before the "...". Both are int-sized, so
+// default promotion leaves them as they are; clang warns about every enum there.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int));
+
 extern "C" {
 
 CURLcode curl_global_init(long flags) {
