@@ -8,6 +8,7 @@
 #include "install/NotesNesting.h"
 #include "install/NotesPage.h"
 #include "install/NotesSections.h"
+#include "support/ParsedDepth.h"
 
 #include <gumbo.h>
 
@@ -41,28 +42,6 @@ qel::TNotesValues fValues(std::uint8_t choice) {
     return v;
 }
 
-// The deepest element of the parsed text, html and body not counted.
-std::size_t fParsedDepth(const std::string& text) {
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
-    std::size_t deepest = 0;
-    std::vector<std::pair<const GumboNode*, std::size_t>> open{{output->root, 0}};
-    while (!open.empty()) {
-        const auto [node, depth] = open.back();
-        open.pop_back();
-        deepest = std::max(deepest, depth);
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i) {
-            const auto* child = static_cast<const GumboNode*>(children.data[i]);
-            if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE) continue;
-            const bool frame =
-                child->v.element.tag == GUMBO_TAG_BODY || child->v.element.tag == GUMBO_TAG_HEAD;
-            open.emplace_back(child, frame ? 0 : depth + 1);
-        }
-    }
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
-    return deepest;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -77,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Implied elements and void leaves may add a few levels; more would let deep pages through.
     const std::string text = qel::fDecodeAs(bytes, "UTF-8");
-    if (fParsedDepth(text) > 2 * qel::fNestingDepth(text, std::numeric_limits<std::size_t>::max()) + 8)
+    if (qel::test::fParsedDepth(text, qel::test::TDepthCount::BelowBody) >
+        2 * qel::fNestingDepth(text, std::numeric_limits<std::size_t>::max()) + 8)
         __builtin_trap();
 
     const qel::TNotesValues values = fValues(choice);

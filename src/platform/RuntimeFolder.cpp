@@ -42,19 +42,30 @@ bool fFolderIsPrivate(const std::string& path) {
     return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & kOthersBits) == 0;
 }
 
-bool fPrivateFolderMake(const std::string& folder, std::string& error) {
-    std::error_code ec;
-    const std::filesystem::path parent = std::filesystem::path(folder).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+namespace {
+
+// Makes folder (mode 0700) unless it exists, and checks that it is a folder of ours, not a link.
+bool fOwnFolderMake(const std::string& folder, struct stat& info, std::string& error) {
     if (mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
         error = "cannot create " + folder + ": " + std::strerror(errno);
         return false;
     }
-    struct stat info {};
+    // lstat: a link planted under our name is not followed to wherever it points.
     if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
         error = folder + " is not a folder of this user";
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool fPrivateFolderMake(const std::string& folder, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(folder).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    struct stat info {};
+    if (!fOwnFolderMake(folder, info, error)) return false;
     if ((info.st_mode & kOthersBits) != 0 && chmod(folder.c_str(), S_IRWXU) != 0) {
         error = "cannot make " + folder + " private: " + std::strerror(errno);
         return false;
@@ -63,16 +74,8 @@ bool fPrivateFolderMake(const std::string& folder, std::string& error) {
 }
 
 bool fSharedPlacePrivateFolderMake(const std::string& folder, std::string& error) {
-    if (mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-        error = "cannot create " + folder + ": " + std::strerror(errno);
-        return false;
-    }
-    // lstat: a link planted under our name is not followed to wherever it points.
     struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
-        error = folder + " is not a folder of this user";
-        return false;
-    }
+    if (!fOwnFolderMake(folder, info, error)) return false;
     if ((info.st_mode & kOthersBits) != 0) {
         error = folder + " is open to other users";
         return false;

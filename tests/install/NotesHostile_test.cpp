@@ -5,6 +5,7 @@
 #include "install/NotesNesting.h"
 #include "install/NotesPage.h"
 #include "install/NotesSections.h"
+#include "support/ParsedDepth.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -32,25 +33,6 @@ std::string fRepeated(const std::string& piece, std::size_t times) {
 
 std::string fPage(const std::string& body) {
     return "<!DOCTYPE html><html><body>" + body + "</body></html>";
-}
-
-// How deep the elements of html nest once parsed, the document's html and body included.
-std::size_t fParsedDepth(const std::string& html) {
-    GumboOutput* output = gumbo_parse(html.c_str());
-    std::size_t deepest = 0;
-    std::vector<std::pair<const GumboNode*, std::size_t>> open{{output->root, 1}};
-    while (!open.empty()) {
-        const auto [node, depth] = open.back();
-        open.pop_back();
-        deepest = std::max(deepest, depth);
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i) {
-            const auto* child = static_cast<const GumboNode*>(children.data[i]);
-            if (child->type == GUMBO_NODE_ELEMENT) open.emplace_back(child, depth + 1);
-        }
-    }
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
-    return deepest;
 }
 
 struct TRefusedCase {
@@ -96,7 +78,7 @@ TEST(HostileSection, NestingUnderTheParsersCapIsFlattenedForTheView) {
     ASSERT_EQ(document.fId(0), "v14015");
     const std::string inner = document.fInnerHtml(0);
     // The page's html and body hold the section's contents.
-    EXPECT_EQ(fParsedDepth(inner), kInnerHtmlDepthCap + 2);
+    EXPECT_EQ(test::fParsedDepth(inner, test::TDepthCount::WholeDocument), kInnerHtmlDepthCap + 2);
     // Past the cap a script's text is only text: without its tags it must not read as markup.
     EXPECT_NE(inner.find("x&lt;b&gt;y&lt;/b&gt;deep"), std::string::npos);
     EXPECT_EQ(inner.find("<script>"), std::string::npos);

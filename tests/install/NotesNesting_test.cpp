@@ -2,6 +2,7 @@
 // builds: never below it (a page must not pass and then take the parser long), and close to it
 // for the markup real pages use (such a page must not be refused).
 #include "install/NotesNesting.h"
+#include "support/ParsedDepth.h"
 
 #include <gtest/gtest.h>
 #include <gumbo.h>
@@ -23,28 +24,6 @@ std::string fRepeated(const std::string& piece, std::size_t times) {
     return out;
 }
 
-// The deepest element of the parsed page below its body (html and body are not counted).
-std::size_t fParsedDepth(const std::string& html) {
-    GumboOutput* output = gumbo_parse(html.c_str());
-    std::size_t deepest = 0;
-    std::vector<std::pair<const GumboNode*, std::size_t>> open{{output->root, 0}};
-    while (!open.empty()) {
-        const auto [node, depth] = open.back();
-        open.pop_back();
-        deepest = std::max(deepest, depth);
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i) {
-            const auto* child = static_cast<const GumboNode*>(children.data[i]);
-            if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE) continue;
-            const bool frame =
-                child->v.element.tag == GUMBO_TAG_BODY || child->v.element.tag == GUMBO_TAG_HEAD;
-            open.emplace_back(child, frame ? 0 : depth + 1);
-        }
-    }
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
-    return deepest;
-}
-
 struct TNestingCase {
     const char* name;
     std::string html;
@@ -59,7 +38,7 @@ class NestingDepth : public ::testing::TestWithParam<TNestingCase> {};
 
 TEST_P(NestingDepth, NeverBelowTheParsersDepthAndCloseToItForRealMarkup) {
     const std::string html = "<!DOCTYPE html><html><body>" + GetParam().html + "</body></html>";
-    const std::size_t parsed = fParsedDepth(html);
+    const std::size_t parsed = test::fParsedDepth(html, test::TDepthCount::BelowBody);
     const std::size_t estimated = fNestingDepth(html, std::numeric_limits<std::size_t>::max());
     // The parsed depth counts a void element, a leaf never kept open, as one more.
     EXPECT_GE(estimated + 1, parsed);
