@@ -1,7 +1,7 @@
 // Unpacking of a large update package (2,000 entries, about 200 MB) against `unzip -q` of the
 // same archive into a fresh folder, side by side in one run; prints unzip's time over ours (the
 // target is at least 0.9).
-#include "install/ImportDecomp.h"
+#include "install/Unpack.h"
 #include "support/TempDir.h"
 
 #include "RunTimesReporter.h"
@@ -103,9 +103,8 @@ void BM_ImportDecomp(benchmark::State& state) {
         state.PauseTiming();
         pFreshFolder(work);
         state.ResumeTiming();
-        const qel::TImportDecompResult result =
-            qel::fImportDecomp(package.archive, work.string(), "Rob", "14016");
-        if (result.code != qel::TImportDecompCode::SetupFound) state.SkipWithError(result.text.c_str());
+        const qel::TUnpackResult result = qel::fImportDecomp(package.archive, work.string(), "Rob", "14016");
+        if (result.code != qel::TUnpackCode::SetupFound) state.SkipWithError(result.text.c_str());
     }
     pCount(state, package);
 }

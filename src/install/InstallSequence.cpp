@@ -100,7 +100,7 @@ void TInstallSequence::pProgress(std::int64_t current, std::int64_t maximum) {
             progressPosted_ = false;
         }
         if (state_ == TInstallState::Downloading)
-            TImportGauge(view_).SynapseDownHttpProgressNotification({}, latest, announced);
+            TDownloadGauge(view_).SynapseDownHttpProgressNotification({}, latest, announced);
     });
 }
 
@@ -129,25 +129,25 @@ void TInstallSequence::pAfterUnpack() {
     view_.pBusy(false);
     const std::string prefix = "Prerušenie ! ";
     switch (unpacked_.code) {
-    case TImportDecompCode::WorkFolderNotCreated: {
+    case TUnpackCode::WorkFolderNotCreated: {
         const std::string text = "Dočasný adresár " + workFolder_ + " sa nepodarilo vytvoriť !";
         Nav += "e32";
         services_.messages.pError("POZOR !\r" + text);
         view_.pStatusLine(prefix + text);
         return pStop();
     }
-    case TImportDecompCode::ArchiveFailed:
+    case TUnpackCode::ArchiveFailed:
         Nav += "e33";
         services_.messages.pError("POZOR !\r" + unpacked_.text);
         view_.pStatusLine(prefix + "Chyba pri dekomprimácii !");
         return pStop();
-    case TImportDecompCode::SetupNotFound:
+    case TUnpackCode::SetupNotFound:
         view_.pStatusLine("  Dekomprimácia súborov úspešná ...");
         Nav += "e34";
         services_.messages.pError("POZOR !\rRozpakovaný súbor setup.exe nenájdený !");
         view_.pStatusLine(prefix + "Rozpakovaný súbor setup.exe nenájdený !");
         return pStop();
-    case TImportDecompCode::SetupFound:
+    case TUnpackCode::SetupFound:
         view_.pStatusLine("  Dekomprimácia súborov úspešná ...");
         SetExe = unpacked_.setExe;
         return pStartSetup();

@@ -3,10 +3,10 @@
 // its setup program and wait for it, then close the window. Each step that takes long runs through
 // a TStepRunner, so the window stays responsive and can be closed at any moment.
 #include "common/Messages.h"
-#include "install/Import.h"
-#include "install/ImportDecomp.h"
+#include "install/Download.h"
 #include "install/InstallLock.h"
 #include "install/StepRunner.h"
+#include "install/Unpack.h"
 #include "platform/InternetState.h"
 #include "platform/ProgramStart.h"
 
@@ -18,7 +18,7 @@
 namespace qel {
 
 // The installation window as the sequence sees it. Called on the window's thread.
-class TInstallView : public TImportView {
+class TInstallView : public TDownloadView {
   public:
     virtual void pGaugeVisible() = 0;
     // Busy: the window disabled with the hourglass cursor; not busy: enabled, normal cursor.
@@ -101,8 +101,8 @@ class TInstallSequence {
     TInstallState state_ = TInstallState::Idle;
     std::string workFolder_;
     std::string SetExe;
-    TImport import_;
-    TImportDecompResult unpacked_;
+    TDownload import_;
+    TUnpackResult unpacked_;
     std::unique_ptr<TStartedProgram> setup_;
     std::unique_ptr<TInstallLock> installLock_;
 

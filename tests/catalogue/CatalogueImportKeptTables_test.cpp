@@ -31,13 +31,13 @@ void pExpectSameTable(const TTable& kept, const std::string& path) {
                 << path << " row " << recNo << " field " << read.Fields()[field].name;
 }
 
-struct TImport {
+struct TDownload {
     test::TTempDir dir;
     test::TRecordingMessages messages;
     TTable upd, ide;
     bool ok = false;
 
-    explicit TImport(const std::string& catalogue) {
+    explicit TDownload(const std::string& catalogue) {
         dir.write("dat_web.xml", catalogue);
         bool srvInfOdo = false;
         ok = fCatalogueImport(dir.folder(), srvInfOdo, messages, {&upd, &ide});
@@ -47,7 +47,7 @@ struct TImport {
 TEST(CatalogueImportKeptTables, AreWhatTheFilesGiveBackForAwkwardValues) {
     // Whitespace that attributes would normalise, markup characters, characters outside the code
     // page (written as references), a value only the trimming rule empties, missing fields.
-    const TImport run(
+    const TDownload run(
         "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<QEL><DATUPD>"
         "<REC><Age>a&#9;b</Age><Ide>x&#10;y&#13;z</Ide><Ver> 1 </Ver><Dat> d</Dat>"
         "<Fil>\t</Fil><Rei>&#28450;&#128512;</Rei><Rev>q&amp;\"&lt;&gt;' \xBC\x80</Rev></REC>"
@@ -62,7 +62,7 @@ TEST(CatalogueImportKeptTables, AreWhatTheFilesGiveBackForAwkwardValues) {
 }
 
 TEST(CatalogueImportKeptTables, AreWhatTheFilesGiveBackForALargeCatalogue) {
-    const TImport run(test::fCatalogueGenerate(40, 12));
+    const TDownload run(test::fCatalogueGenerate(40, 12));
     ASSERT_TRUE(run.ok) << testing::PrintToString(run.messages.texts());
     EXPECT_EQ(run.upd.RecordCount(), 40 * 12);
     pExpectSameTable(run.upd, run.dir.folder() + "dat_upd.xml");
@@ -73,7 +73,7 @@ TEST(CatalogueImportKeptTables, StayClosedWhenTheImportFails) {
     for (const std::string inner :
          {"<DATUPD><REC/></DATUPD><DATAGE/>", "<DATUPD><REC><Age><x/></Age></REC></DATUPD>"
                                               "<DATIDE/><DATAGE/>"}) {
-        const TImport run("<?xml version=\"1.0\"?><QEL>" + inner + "</QEL>");
+        const TDownload run("<?xml version=\"1.0\"?><QEL>" + inner + "</QEL>");
         EXPECT_FALSE(run.ok) << inner;
         EXPECT_FALSE(run.upd.Active()) << inner;
         EXPECT_FALSE(run.ide.Active()) << inner;

@@ -35,11 +35,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const test::TTestAuthority& fAuthority() {
-    static const test::TTestAuthority authority;
-    return authority;
-}
-
 void pWriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -65,7 +60,7 @@ class InstallSequenceTest : public ::testing::Test {
         inputs.source = server.fUrl(path);
         inputs.xAge = "Rob";
         inputs.xVer = "14016";
-        inputs.access.trust.caFile = dir.write("ca.pem", fAuthority().fCertificatePem());
+        inputs.access.trust.caFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
         inputs.access.limits.connect = 5000ms;
         inputs.access.limits.lowSpeedTime = 2s;
         return std::make_unique<TInstallSequence>(
@@ -76,7 +71,7 @@ class InstallSequenceTest : public ::testing::Test {
     std::string fPackage() const { return fWork() + "/qel_akt.zip"; }
 
     test::TTempDir dir;
-    test::THttpsTestServer server{fAuthority().fServerCertificate({"localhost"})};
+    test::THttpsTestServer server{test::fSharedAuthority().fServerCertificate({"localhost"})};
     test::TRecordingInstallView view;
     test::TRecordingMessages messages;
     test::TFakeInternet internet;
@@ -342,7 +337,7 @@ TEST_F(InstallSequenceTest, SecondCopysPressDuringTheDownloadSaysAnInstallationR
     inputs.source = server.fUrl("/rob/other.zip");
     inputs.xAge = "Rob";
     inputs.xVer = "14016";
-    inputs.access.trust.caFile = dir.write("ca.pem", fAuthority().fCertificatePem());
+    inputs.access.trust.caFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
     test::TRecordingInstallView otherView;
     test::TRecordingMessages otherMessages;
     std::string otherNav;

@@ -18,16 +18,11 @@
 namespace qel {
 namespace {
 
-const test::TTestAuthority& fAuthority() {
-    static const test::TTestAuthority authority;
-    return authority;
-}
-
 class NotesFetchTest : public ::testing::Test {
   protected:
     NotesFetchTest()
-        : server(fAuthority().fServerCertificate({"localhost"})),
-          client(THttpsTrust{dir.write("ca.pem", fAuthority().fCertificatePem()), {}}) {}
+        : server(test::fSharedAuthority().fServerCertificate({"localhost"})),
+          client(THttpsTrust{dir.write("ca.pem", test::fSharedAuthority().fCertificatePem()), {}}) {}
 
     test::TTempDir dir;
     test::THttpsTestServer server;

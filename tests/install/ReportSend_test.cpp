@@ -36,16 +36,11 @@ std::tm fFixedTime() {
     return t;
 }
 
-const test::TTestAuthority& fAuthority() {
-    static const test::TTestAuthority authority;
-    return authority;
-}
-
 class ReportSendTest : public ::testing::Test {
   protected:
-    ReportSendTest() : server(fAuthority().fServerCertificate({"localhost"})) {
+    ReportSendTest() : server(test::fSharedAuthority().fServerCertificate({"localhost"})) {
         settings.WebBase = server.fUrl("/base/");
-        settings.CaFile = dir.write("ca.pem", fAuthority().fCertificatePem());
+        settings.CaFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
         settings.OdoKey = test::kSampleOdoKey;
         settings.ScrambleKey = test::kSampleScrambleKey;
     }

@@ -31,23 +31,13 @@ using test::TRawConnection;
 using test::TRawTlsServer;
 namespace fs = std::filesystem;
 
-const test::TTestAuthority& fAuthority() {
-    static const test::TTestAuthority authority;
-    return authority;
-}
-
-const TPemPair& fLocalhostIdentity() {
-    static const TPemPair identity = fAuthority().fServerCertificate({"localhost"});
-    return identity;
-}
-
 bool fContains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
 class HttpsClientTest : public ::testing::Test {
   protected:
-    std::string fCaFile() const { return dir.write("ca.pem", fAuthority().fCertificatePem()); }
+    std::string fCaFile() const { return dir.write("ca.pem", test::fSharedAuthority().fCertificatePem()); }
     THttpsTrust fTrust() const { return {fCaFile(), ""}; }
 
     // Limits short enough for a test to wait for them.
@@ -110,30 +100,30 @@ TEST_P(HttpsTrust, VerifiesChainAndHostName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, HttpsTrust,
-    ::testing::Values(TTrustCase{"PrivateAuthorityFromCaFile", [] { return fLocalhostIdentity(); },
-                                 "localhost", true, true, ""},
-                      TTrustCase{"PrivateAuthorityWithoutCaFile", [] { return fLocalhostIdentity(); },
-                                 "localhost", false, false, "certificate"},
-                      TTrustCase{"CertificateForAnotherHost", [] { return fLocalhostIdentity(); },
-                                 "127.0.0.1", true, false, "127.0.0.1"},
-                      TTrustCase{"ExpiredCertificate",
-                                 [] {
-                                     return fAuthority().fServerCertificate({"localhost"}, {-48h, -24h});
-                                 },
-                                 "localhost", true, false, "expired"},
-                      TTrustCase{"SelfSignedWithoutCaFile",
-                                 [] { return test::fSelfSignedCertificate({"localhost"}); }, "localhost",
-                                 false, false, "self-signed"},
-                      TTrustCase{"SelfSignedBesideAnotherCaFile",
-                                 [] { return test::fSelfSignedCertificate({"localhost"}); }, "localhost",
-                                 true, false, "self-signed"}),
+    ::testing::Values(
+        TTrustCase{"PrivateAuthorityFromCaFile", [] { return test::fLocalhostIdentity(); }, "localhost", true,
+                   true, ""},
+        TTrustCase{"PrivateAuthorityWithoutCaFile", [] { return test::fLocalhostIdentity(); }, "localhost",
+                   false, false, "certificate"},
+        TTrustCase{"CertificateForAnotherHost", [] { return test::fLocalhostIdentity(); }, "127.0.0.1", true,
+                   false, "127.0.0.1"},
+        TTrustCase{"ExpiredCertificate",
+                   [] {
+                       return test::fSharedAuthority().fServerCertificate({"localhost"}, {-48h, -24h});
+                   },
+                   "localhost", true, false, "expired"},
+        TTrustCase{"SelfSignedWithoutCaFile", [] { return test::fSelfSignedCertificate({"localhost"}); },
+                   "localhost", false, false, "self-signed"},
+        TTrustCase{"SelfSignedBesideAnotherCaFile",
+                   [] { return test::fSelfSignedCertificate({"localhost"}); }, "localhost", true, false,
+                   "self-signed"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HttpsClientTest, CaFileAddsToTheSystemAuthoritiesInsteadOfReplacingThem) {
     const test::TTestAuthority publicAuthority("Stand-in for a public authority");
     const std::string systemBundle = dir.write("system.pem", publicAuthority.fCertificatePem());
     THttpsTestServer publicServer(publicAuthority.fServerCertificate({"localhost"}));
-    THttpsTestServer privateServer(fLocalhostIdentity());
+    THttpsTestServer privateServer(test::fLocalhostIdentity());
     publicServer.pServe("/a", 200, "public");
     privateServer.pServe("/a", 200, "private");
 
@@ -147,7 +137,7 @@ TEST_F(HttpsClientTest, CaFileAddsToTheSystemAuthoritiesInsteadOfReplacingThem) 
 }
 
 TEST_F(HttpsClientTest, UnusableCaFileIsAnErrorThatNamesIt) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/a", 200, "x");
     const std::string missing = (dir.path() / "missing-ca.pem").string();
     const std::string notACertificate = dir.write("not-a-ca.pem", "-----BEGIN NOTHING-----\nabc\n");
@@ -167,7 +157,7 @@ TEST_F(HttpsClientTest, UnusableCaFileIsAnErrorThatNamesIt) {
 // --- the wire ---------------------------------------------------------------------------------
 
 TEST_F(HttpsClientTest, SpeaksHttp11AndOffersNothingElse) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/a", 200, "x");
     THttpsClient client(fTrust());
     ASSERT_TRUE(client.fSend(fGet(server.fUrl("/a"))).complete);
@@ -179,7 +169,7 @@ TEST_F(HttpsClientTest, SpeaksHttp11AndOffersNothingElse) {
 }
 
 TEST_F(HttpsClientTest, PathIsPercentEncodedAndTheRestKept) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/QELWIN/Nové verzie/rob 14.zip", 200, "zip");
     THttpsClient client(fTrust());
     const THttpsResponse response = client.fSend(fGet(server.fUrl("/QELWIN/Nové verzie/rob 14.zip?a=b%20c")));
@@ -189,7 +179,7 @@ TEST_F(HttpsClientTest, PathIsPercentEncodedAndTheRestKept) {
 }
 
 TEST_F(HttpsClientTest, PostSendsTheFormAsGiven) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/QELWIN/DATA/akt_dat10_record_add.php", 200, "OK");
     THttpsClient client(fTrust());
     THttpsRequest request = fGet(server.fUrl("/QELWIN/DATA/akt_dat10_record_add.php"));
@@ -210,7 +200,7 @@ TEST_F(HttpsClientTest, PostSendsTheFormAsGiven) {
 TEST_F(HttpsClientTest, HeaderLinesAndBlocksReachTheCallbacksAsSent) {
     const std::string head =
         "HTTP/1.1 200 OK\r\ncontent-length: 5\r\nX-Odd :  a:b \r\nContent-Length: 5\r\n\r\n";
-    TRawTlsServer server(fLocalhostIdentity(), [&](TRawConnection& c) { c.pSend(head + "hello"); });
+    TRawTlsServer server(test::fLocalhostIdentity(), [&](TRawConnection& c) { c.pSend(head + "hello"); });
     THttpsClient client(fTrust());
     THttpsRequest request = fGet(server.fUrl("/a"));
     std::vector<std::string> lines;
@@ -236,7 +226,7 @@ TEST_F(HttpsClientTest, HeaderLinesAndBlocksReachTheCallbacksAsSent) {
 }
 
 TEST_F(HttpsClientTest, SizesPast2GiBReachTheHeaderWalkWhole) {
-    TRawTlsServer server(fLocalhostIdentity(), [](TRawConnection& c) {
+    TRawTlsServer server(test::fLocalhostIdentity(), [](TRawConnection& c) {
         c.pSend("HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\n\r\nsome bytes");
     });
     THttpsClient client(fTrust());
@@ -251,7 +241,7 @@ TEST_F(HttpsClientTest, SizesPast2GiBReachTheHeaderWalkWhole) {
 // --- redirects --------------------------------------------------------------------------------
 
 TEST_F(HttpsClientTest, DownloadDoesNotFollowARedirect) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pRedirect("/old.zip", 302, server.fUrl("/new.zip"));
     server.pServe("/new.zip", 200, "package");
     THttpsClient client(fTrust());
@@ -264,7 +254,7 @@ TEST_F(HttpsClientTest, DownloadDoesNotFollowARedirect) {
 }
 
 TEST_F(HttpsClientTest, PagesFollowUpToFiveRedirectsBetweenHttpsAddresses) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     for (int i = 0; i < 6; ++i)
         server.pRedirect("/r" + std::to_string(i), i % 2 ? 301 : 302,
                          server.fUrl("/r" + std::to_string(i + 1)));
@@ -318,7 +308,7 @@ TEST_F(HttpsClientTest, ServerThatNeverCompletesTheHandshakeIsCutOffByTheConnect
 }
 
 TEST_F(HttpsClientTest, ServerThatNeverAnswersIsCutOffByTheLowSpeedLimit) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pNeverAnswer("/a");
     THttpsClient client(fTrust());
     const THttpsResponse response = client.fSend(fGet(server.fUrl("/a")));
@@ -327,7 +317,7 @@ TEST_F(HttpsClientTest, ServerThatNeverAnswersIsCutOffByTheLowSpeedLimit) {
 }
 
 TEST_F(HttpsClientTest, TotalLimitEndsATransferThatIsSlowButAlive) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServeDribble("/a", "0123456789", 100ms); // 100 bytes a second, forever
     THttpsClient client(fTrust());
     THttpsRequest request = fGet(server.fUrl("/a"));
@@ -344,7 +334,7 @@ TEST_F(HttpsClientTest, TotalLimitEndsATransferThatIsSlowButAlive) {
 }
 
 TEST_F(HttpsClientTest, CancelFromAnotherThreadEndsTheRequestAndLeavesNothing) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServeDribble("/slow.zip", std::string(1000, 'z'), 50ms);
     THttpsClient client(fTrust());
     const std::string dest = (dir.path() / "qel_akt.zip").string();
@@ -380,7 +370,7 @@ TEST_F(HttpsClientTest, CancelFromAnotherThreadEndsTheRequestAndLeavesNothing) {
 }
 
 TEST_F(HttpsClientTest, CancelWhileWaitingForTheAnswer) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pNeverAnswer("/a");
     THttpsClient client(fTrust());
     THttpsRequest request = fGet(server.fUrl("/a"));
@@ -409,7 +399,7 @@ TEST_F(HttpsClientTest, CancelWhileWaitingForTheAnswer) {
 TEST_F(HttpsClientTest, WholeBodyBecomesTheFileWithAndWithoutItsSize) {
     const std::string package(300000, 'P');
     for (const TBodyForm form : {TBodyForm::WithLength, TBodyForm::Chunked}) {
-        THttpsTestServer server(fLocalhostIdentity());
+        THttpsTestServer server(test::fLocalhostIdentity());
         server.pServe("/rob.zip", 200, package, {}, form);
         const std::string dest = dir.write("qel_akt.zip", "old package");
         THttpsClient client(fTrust());
@@ -423,7 +413,7 @@ TEST_F(HttpsClientTest, WholeBodyBecomesTheFileWithAndWithoutItsSize) {
 }
 
 TEST_F(HttpsClientTest, ErrorAnswerWritesNoFile) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/rob.zip", 404, "<html>not found</html>");
     const std::string dest = (dir.path() / "qel_akt.zip").string();
     THttpsClient client(fTrust());
@@ -445,7 +435,7 @@ void PrintTo(const TBrokenCase& c, std::ostream* os) {
 class HttpsBrokenAnswer : public HttpsClientTest, public ::testing::WithParamInterface<TBrokenCase> {};
 
 TEST_P(HttpsBrokenAnswer, IsNotCompleteAndLeavesNoFile) {
-    TRawTlsServer server(fLocalhostIdentity(), GetParam().script);
+    TRawTlsServer server(test::fLocalhostIdentity(), GetParam().script);
     THttpsClient client(fTrust());
     const std::string dest = (dir.path() / "qel_akt.zip").string();
     const THttpsResponse response = client.fSend(fGet(server.fUrl("/rob.zip"), dest));
@@ -483,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HttpsClientTest, BodyCutOffByTheServerLibraryLeavesNoFile) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServeCutOff("/rob.zip", 100000, std::string(5000, 'c'));
     const std::string dest = (dir.path() / "qel_akt.zip").string();
     THttpsClient client(fTrust());
@@ -495,7 +485,7 @@ TEST_F(HttpsClientTest, BodyCutOffByTheServerLibraryLeavesNoFile) {
 
 TEST_F(HttpsClientTest, ErrorOfACallbackEndsTheDownloadAndComesThrough) {
     // A line libcurl lets pass but the size walk cannot read.
-    TRawTlsServer server(fLocalhostIdentity(), [](TRawConnection& c) {
+    TRawTlsServer server(test::fLocalhostIdentity(), [](TRawConnection& c) {
         c.pSend("HTTP/1.1 200 OK\r\nX-Content-Length: 7 bytes\r\nContent-Length: 7\r\n\r\npackage");
     });
     const std::string dest = (dir.path() / "qel_akt.zip").string();
@@ -511,7 +501,7 @@ TEST_F(HttpsClientTest, ErrorOfACallbackEndsTheDownloadAndComesThrough) {
 }
 
 TEST_F(HttpsClientTest, DestThatCannotBeWrittenIsAnErrorNamingIt) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/rob.zip", 200, "package");
     const std::string dest = (dir.path() / "missing-folder" / "qel_akt.zip").string();
     THttpsClient client(fTrust());
@@ -526,7 +516,7 @@ TEST_F(HttpsClientTest, DestThatCannotBeWrittenIsAnErrorNamingIt) {
 // --- the body in memory, and the caps ----------------------------------------------------------
 
 TEST_F(HttpsClientTest, MemoryBodyIsKeptWhateverTheStatus) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/report", 404, "<html>Not here</html>");
     THttpsClient client(fTrust());
     const THttpsResponse response = client.fSend(fGet(server.fUrl("/report")));
@@ -536,7 +526,7 @@ TEST_F(HttpsClientTest, MemoryBodyIsKeptWhateverTheStatus) {
 }
 
 TEST_F(HttpsClientTest, EndlessBodyIntoMemoryStopsAtTheCap) {
-    TRawTlsServer server(fLocalhostIdentity(), [](TRawConnection& c) {
+    TRawTlsServer server(test::fLocalhostIdentity(), [](TRawConnection& c) {
         if (!c.pSend("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n")) return;
         while (c.pSend(std::string(4096, 'b'))) {
         }
@@ -564,7 +554,7 @@ class HttpsHeaderFlood : public HttpsClientTest, public ::testing::WithParamInte
 // The cap counts every header byte of the answer: neither a line that looks like a status line nor
 // an interim answer starts a new count.
 TEST_P(HttpsHeaderFlood, StopsAtTheCap) {
-    TRawTlsServer server(fLocalhostIdentity(), GetParam().script);
+    TRawTlsServer server(test::fLocalhostIdentity(), GetParam().script);
     THttpsClient client(fTrust());
     THttpsRequest request = fGet(server.fUrl("/rob.zip"), (dir.path() / "qel_akt.zip").string());
     request.headerCap = 20000;
@@ -609,7 +599,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HttpsClientTest, ALineThatBeginsLikeAStatusLineKeepsTheHeadersOfTheAnswer) {
-    TRawTlsServer server(fLocalhostIdentity(), [](TRawConnection& c) {
+    TRawTlsServer server(test::fLocalhostIdentity(), [](TRawConnection& c) {
         c.pSend("HTTP/1.1 200 OK\r\nContent-Length: 7\r\nHTTP/1.1 404 Not: a status line\r\n\r\npackage");
     });
     THttpsClient client(fTrust());
@@ -623,7 +613,7 @@ TEST_F(HttpsClientTest, ALineThatBeginsLikeAStatusLineKeepsTheHeadersOfTheAnswer
 // --- answers that cannot be used ---------------------------------------------------------------
 
 TEST_F(HttpsClientTest, AStatusBelow100IsAnAnswerNotAMissingOne) {
-    TRawTlsServer server(fLocalhostIdentity(), [](TRawConnection& c) {
+    TRawTlsServer server(test::fLocalhostIdentity(), [](TRawConnection& c) {
         c.pSend("HTTP/1.1 099 Odd\r\nContent-Length: 2\r\n\r\nok");
     });
     const std::string dest = (dir.path() / "qel_akt.zip").string();
@@ -656,7 +646,7 @@ TEST_P(HttpsContentCoding, OnlyTheBodyAsItIsIsAccepted) {
     const std::string gzipped("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03"
                               "coded",
                               15);
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/rob.zip", c.status, gzipped, c.headers);
     const std::string dest = (dir.path() / "qel_akt.zip").string();
     THttpsClient client(fTrust());
@@ -688,7 +678,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HttpsClientTest, ATrickleIsCutOffByTheLowSpeedLimit) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServeDribble("/rob.zip", "x", 100ms); // ten bytes a second, for ever
     const std::string dest = (dir.path() / "qel_akt.zip").string();
     THttpsClient client(fTrust());
@@ -705,7 +695,7 @@ TEST_F(HttpsClientTest, ATrickleIsCutOffByTheLowSpeedLimit) {
 }
 
 TEST_F(HttpsClientTest, ASettingTheLibraryRefusesEndsTheRequestBeforeItStarts) {
-    THttpsTestServer server(fLocalhostIdentity());
+    THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/rob.zip", 200, "package");
     const std::string dest = (dir.path() / "qel_akt.zip").string();
     THttpsClient client(fTrust());

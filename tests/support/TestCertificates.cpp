@@ -133,4 +133,14 @@ TPemPair fSelfSignedCertificate(const std::vector<std::string>& hosts) {
     return {fCertPem(cert.get()), fKeyPem(key.get())};
 }
 
+const TTestAuthority& fSharedAuthority() {
+    static const TTestAuthority authority;
+    return authority;
+}
+
+const TPemPair& fLocalhostIdentity() {
+    static const TPemPair identity = fSharedAuthority().fServerCertificate({"localhost"});
+    return identity;
+}
+
 } // namespace qel::test

@@ -34,4 +34,9 @@ class TTestAuthority {
 // A server certificate that signs itself: no authority vouches for it.
 TPemPair fSelfSignedCertificate(const std::vector<std::string>& hosts);
 
+// One authority for the whole test program (making a key takes time), and the certificate it signs
+// for "localhost".
+const TTestAuthority& fSharedAuthority();
+const TPemPair& fLocalhostIdentity();
+
 } // namespace qel::test

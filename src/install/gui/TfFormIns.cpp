@@ -8,7 +8,7 @@
 #include "install/ReportSend.h"
 #include "install/ViewablePage.h"
 #include "install/WorkFolder.h"
-#include "install/gui/FormInsImport.h"
+#include "install/gui/FormInsDownload.h"
 #include "install/gui/NotesFetcher.h"
 #include "install/gui/NotesView.h"
 #include "platform/Debugger.h"
@@ -275,7 +275,7 @@ void TfFormIns::bbImportClick() {
         inputs.xAge = x.xAge;
         inputs.xVer = x.xVer;
         inputs.access.trust.caFile = process.webSettings.CaFile;
-        import_ = std::make_unique<TFormInsImport>(
+        import_ = std::make_unique<TFormInsDownload>(
             this, TInstallWidgets{this, StatusBarImpPanels[0], StatusBarImp, Gauge}, [this] { close(); },
             std::move(inputs), Nav);
     }

@@ -23,7 +23,7 @@ class QTabWidget;
 namespace qel {
 
 class TNotesDocument;
-class TFormInsImport;
+class TFormInsDownload;
 class TNotesFetcher;
 class TNotesView;
 struct TFormInsProbe;
@@ -111,7 +111,7 @@ class TfFormIns final : public QDialog, public TFormInsWindow {
     TNotesFetcher* fetcher_ = nullptr;
     // Made by the first press; lives as long as the window, since the window may close from inside
     // one of its own steps.
-    std::unique_ptr<TFormInsImport> import_;
+    std::unique_ptr<TFormInsDownload> import_;
     bool shown_ = false;
     bool showingError_ = false; // ShowHtml_Error is putting the error page on view
     bool closed_ = false;

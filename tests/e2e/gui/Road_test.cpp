@@ -6,7 +6,7 @@
 #include "DemoServer.h"
 #include "DemoSuite.h"
 #include "analysis/PeVersion.h"
-#include "install/gui/FormInsImport.h"
+#include "install/gui/FormInsDownload.h"
 #include "install/gui/NotesView.h"
 #include "install/gui/TfFormIns.h"
 #include "shell/gui/TfUpdMain.h"
@@ -40,17 +40,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const test::TTestAuthority& fAuthority() {
-    static const test::TTestAuthority authority{"Road Test Authority"};
-    return authority;
-}
-
 // The demo suite with its server, the main window on it, and the machine online unless a test
 // says otherwise.
 struct TRoad {
     TRoad() {
-        server = std::make_unique<demo::TDemoServer>(fAuthority().fServerCertificate({"127.0.0.1"}));
-        const std::string caFile = dir.write("ca.pem", fAuthority().fCertificatePem());
+        server =
+            std::make_unique<demo::TDemoServer>(test::fSharedAuthority().fServerCertificate({"127.0.0.1"}));
+        const std::string caFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
         driveC = dir.path() / "suite/drive_c";
         programFolder = demo::fDemoSuiteWrite(driveC, {server->fWebBase(), caFile});
         qputenv("QELUPD_HOME", QByteArray::fromStdString(programFolder));

@@ -30,11 +30,6 @@ using namespace qel;
 
 namespace {
 
-const test::TTestAuthority& fAuthority() {
-    static const test::TTestAuthority authority;
-    return authority;
-}
-
 // Rob 1.0.0.0 is installed, 2.0.0.0 is offered: verdict 20.
 const std::vector<test::TSuiteAgenda> kAgendas = {
     {"Rob", "1", "Zmluvy", "ROB", {{"2000", "2026-02-01"}}, "1.0.0.0", "01.01.2026"},
@@ -42,11 +37,11 @@ const std::vector<test::TSuiteAgenda> kAgendas = {
 
 // The suite with one update, its settings pointing at the server, and the main window on it.
 struct TMainOnServer {
-    TMainOnServer() : server(fAuthority().fServerCertificate({"localhost"})) {
+    TMainOnServer() : server(test::fSharedAuthority().fServerCertificate({"localhost"})) {
         suite.pLayOut(kAgendas);
         suite.pCatalogueWrite(test::fCatalogueXml(kAgendas, true));
         suite.dir.write("drive_c/QEL/MENU/menu.ini", "[OPTIONS]\nQelZtu=1\n");
-        const std::string caFile = suite.dir.write("ca.pem", fAuthority().fCertificatePem());
+        const std::string caFile = suite.dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
         suite.dir.write("drive_c/QEL/UPD/qelupd.ini",
                         "[OPTIONS]\nWebBase=" + server.fUrl("/base/") + "\nCaFile=" + caFile +
                             "\nOdoKey=QEL_2024-05-01\nScrambleKey=K7#pq9Zx\nIco=1\nObc=Obec\n");

@@ -3,7 +3,7 @@
 // read; images stay within their limits of count, bytes and pixels; a slow parse never holds the
 // window; a header value in the status bar's hint shows as it is written. After each the window
 // still closes with Escape within a second.
-#include "install/gui/FormInsImport.h"
+#include "install/gui/FormInsDownload.h"
 #include "install/gui/NotesFetcher.h"
 #include "install/gui/NotesView.h"
 #include "install/gui/TfFormIns.h"
@@ -50,11 +50,6 @@ using P = qel::TFormInsProbe;
 
 namespace {
 
-const test::TTestAuthority& fAuthority() {
-    static const test::TTestAuthority authority;
-    return authority;
-}
-
 std::string fSectionPage(const std::string& inner) {
     return "<html><body><div id=\"v14015\" class=\"section mcb-section mcb-section\">" + inner +
            "</div></body></html>";
@@ -81,7 +76,7 @@ long fResidentMb() {
 
 // An update of ROB10 to 14.0.1.5 with 14.0.1.2 installed, whose notes are one page.
 struct TWindowOnServer {
-    TWindowOnServer() : server(fAuthority().fServerCertificate({"localhost"})) {
+    TWindowOnServer() : server(test::fSharedAuthority().fServerCertificate({"localhost"})) {
         window = std::make_unique<TfFormIns>(nullptr);
         TFormInsArgs& a = window->x;
         a.xAge = "Rob";
@@ -95,7 +90,7 @@ struct TWindowOnServer {
         a.xFil = "rob/ROB10_14015.zip";
         window->process.programFolder = dir.folder();
         window->process.webSettings.WebBase = server.fUrl("/base/");
-        window->process.webSettings.CaFile = dir.write("ca.pem", fAuthority().fCertificatePem());
+        window->process.webSettings.CaFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
         window->shellOpener = &shell;
     }
     bool fShowAndWait() {

@@ -1,7 +1,7 @@
 // The installation window against a notes server made for the test run: the assembled notes page,
 // the error page of pages that could not load, clicked links, remote images, and what closing does
 // (the report, the work folder, a fetch still running, a setup still running, an unpacking).
-#include "install/gui/FormInsImport.h"
+#include "install/gui/FormInsDownload.h"
 #include "install/gui/NotesView.h"
 #include "install/gui/TfFormIns.h"
 #include "support/CancelBound.h"
@@ -51,11 +51,6 @@ using P = qel::TFormInsProbe;
 
 namespace {
 
-const test::TTestAuthority& fAuthority() {
-    static const test::TTestAuthority authority;
-    return authority;
-}
-
 // "2024-05-06 07:08:09 " + what follows.
 QRegularExpression fStamped(const QString& rest) {
     return QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ") +
@@ -94,12 +89,12 @@ std::string fSection(const std::string& id, const std::string& inner) {
 }
 
 struct TWindowOnServer {
-    TWindowOnServer() : server(fAuthority().fServerCertificate({"localhost"})) {
+    TWindowOnServer() : server(test::fSharedAuthority().fServerCertificate({"localhost"})) {
         window = std::make_unique<TfFormIns>(nullptr);
         window->x = fRobotUpdate();
         window->process.programFolder = dir.folder();
         window->process.webSettings.WebBase = server.fUrl("/base/");
-        window->process.webSettings.CaFile = dir.write("ca.pem", fAuthority().fCertificatePem());
+        window->process.webSettings.CaFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
         window->shellOpener = &shell;
     }
     // Shows the window and waits until its notes view has completed a page.

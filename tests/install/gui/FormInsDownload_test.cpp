@@ -2,7 +2,7 @@
 // setup program that records it ran, the window closed and its work folder gone; a setup that hands
 // over to a child; a second press during the download; the window closed during the download.
 #include "install/FolderRemove.h"
-#include "install/gui/FormInsImport.h"
+#include "install/gui/FormInsDownload.h"
 #include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
@@ -27,11 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const test::TTestAuthority& fAuthority() {
-    static const test::TTestAuthority authority;
-    return authority;
-}
-
 // A stand-in for the installation window: its widgets, and a close that does what the window's
 // close does to the work folder.
 struct TWindow {
@@ -44,7 +39,7 @@ struct TWindow {
 
 } // namespace
 
-class FormInsImportTest : public QObject {
+class FormInsDownloadTest : public QObject {
     Q_OBJECT
   private slots:
     void init();
@@ -54,7 +49,7 @@ class FormInsImportTest : public QObject {
     void secondPressDuringTheDownloadDoesNothingAndClosingCancelsIt();
 
   private:
-    std::unique_ptr<TFormInsImport> fImport(TWindow& w, const std::string& path);
+    std::unique_ptr<TFormInsDownload> fImport(TWindow& w, const std::string& path);
     std::string fWork() const { return (dir_->path() / "prog" / "TEMP" / "TEMP-QEL").string(); }
 
     std::unique_ptr<test::TTempDir> dir_;
@@ -63,30 +58,31 @@ class FormInsImportTest : public QObject {
     std::string Nav;
 };
 
-void FormInsImportTest::init() {
+void FormInsDownloadTest::init() {
     dir_ = std::make_unique<test::TTempDir>();
     fs::create_directories(dir_->path() / "prog" / "TEMP");
-    server_ = std::make_unique<test::THttpsTestServer>(fAuthority().fServerCertificate({"localhost"}));
+    server_ =
+        std::make_unique<test::THttpsTestServer>(test::fSharedAuthority().fServerCertificate({"localhost"}));
     internet_.connected = true;
     fInstallPlatform().internet = &internet_;
     Nav.clear();
 }
 
-void FormInsImportTest::cleanup() {
+void FormInsDownloadTest::cleanup() {
     fInstallPlatform() = {};
     server_.reset();
     dir_.reset();
 }
 
-std::unique_ptr<TFormInsImport> FormInsImportTest::fImport(TWindow& w, const std::string& path) {
+std::unique_ptr<TFormInsDownload> FormInsDownloadTest::fImport(TWindow& w, const std::string& path) {
     TInstallInputs inputs;
     inputs.programFolder = dir_->folder() + "prog/";
     inputs.source = server_->fUrl(path);
     inputs.xAge = "Rob";
     inputs.xVer = "14016";
-    inputs.access.trust.caFile = dir_->write("ca.pem", fAuthority().fCertificatePem());
+    inputs.access.trust.caFile = dir_->write("ca.pem", test::fSharedAuthority().fCertificatePem());
     const std::string work = fWork();
-    return std::make_unique<TFormInsImport>(
+    return std::make_unique<TFormInsDownload>(
         &w.window, TInstallWidgets{&w.window, w.statusLine, w.statusBar, w.gauge},
         [&w, work] {
             ++w.closed;
@@ -96,7 +92,7 @@ std::unique_ptr<TFormInsImport> FormInsImportTest::fImport(TWindow& w, const std
         std::move(inputs), Nav);
 }
 
-void FormInsImportTest::setupRunsThenTheWindowClosesAndTheWorkFolderIsGone() {
+void FormInsDownloadTest::setupRunsThenTheWindowClosesAndTheWorkFolderIsGone() {
     // The setup program leaves its mark beside the work folder, which the close removes.
     const std::string package = test::fZipArchive(
         {test::fZipFile("setup.exe", "#!/bin/sh\necho ran > \"$(dirname \"$0\")/../ran.txt\"\n", 0755),
@@ -122,7 +118,7 @@ void FormInsImportTest::setupRunsThenTheWindowClosesAndTheWorkFolderIsGone() {
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-void FormInsImportTest::setupThatHandsOverToAChildIsWaitedFor() {
+void FormInsDownloadTest::setupThatHandsOverToAChildIsWaitedFor() {
     // The setup ends at once; its child works on for a second and then looks for its folder.
     const std::string package = test::fZipArchive({test::fZipFile(
         "setup.exe",
@@ -142,7 +138,7 @@ void FormInsImportTest::setupThatHandsOverToAChildIsWaitedFor() {
     QCOMPARE(import->fState(), TInstallState::Closed);
 }
 
-void FormInsImportTest::secondPressDuringTheDownloadDoesNothingAndClosingCancelsIt() {
+void FormInsDownloadTest::secondPressDuringTheDownloadDoesNothingAndClosingCancelsIt() {
     server_->pServeDribble("/rob/pkg.zip", std::string(256, 'z'), std::chrono::milliseconds(20));
     test::TBoxAnswerer boxes({QStringLiteral("OK")}, 3000);
     TWindow w;
@@ -171,5 +167,5 @@ void FormInsImportTest::secondPressDuringTheDownloadDoesNothingAndClosingCancels
     QCOMPARE(w.closed, 0);
 }
 
-QTEST_MAIN(FormInsImportTest)
-#include "FormInsImport_test.moc"
+QTEST_MAIN(FormInsDownloadTest)
+#include "FormInsDownload_test.moc"

@@ -19,14 +19,14 @@ struct TInstallPlatform {
 };
 TInstallPlatform& fInstallPlatform();
 
-class TFormInsImport final {
+class TFormInsDownload final {
   public:
     // window: owns the widgets and is what the messages are centred over. Nav: the window's trail.
-    TFormInsImport(QWidget* window, TInstallWidgets widgets, std::function<void()> close,
-                   TInstallInputs inputs, std::string& Nav);
-    ~TFormInsImport();
-    TFormInsImport(const TFormInsImport&) = delete;
-    TFormInsImport& operator=(const TFormInsImport&) = delete;
+    TFormInsDownload(QWidget* window, TInstallWidgets widgets, std::function<void()> close,
+                     TInstallInputs inputs, std::string& Nav);
+    ~TFormInsDownload();
+    TFormInsDownload(const TFormInsDownload&) = delete;
+    TFormInsDownload& operator=(const TFormInsDownload&) = delete;
 
     void bbImportClick() { sequence_->bbImportClick(); }
     // Before the window sends its report and removes the work folder.

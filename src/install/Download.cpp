@@ -1,4 +1,4 @@
-#include "install/Import.h"
+#include "install/Download.h"
 
 #include "install/GaugeScale.h"
 
@@ -7,25 +7,25 @@
 
 namespace qel {
 
-void TImportGauge::SynapseDownHttpProgressNotification(const std::string&, std::int64_t CurrentProgress,
-                                                       std::int64_t MaxProgress) {
+void TDownloadGauge::SynapseDownHttpProgressNotification(const std::string&, std::int64_t CurrentProgress,
+                                                         std::int64_t MaxProgress) {
     if (MaxProgress == -1) return;
     const TGaugeScaled gauge = fGaugeScaled(CurrentProgress, MaxProgress);
     view_.pGaugeProgress(gauge.position, gauge.maximum);
 }
 
-TImport::TImport(TImportView& view, TMessages& messages, TInternetState& internet, std::string& nav,
-                 TDownloadAccess access)
+TDownload::TDownload(TDownloadView& view, TMessages& messages, TInternetState& internet, std::string& nav,
+                     TDownloadAccess access)
     : view_(view), messages_(messages), internet_(internet), Nav(nav), access_(std::move(access)) {}
 
-bool TImport::fImport(const std::string& Source, const std::string& Dest) {
+bool TDownload::fImport(const std::string& Source, const std::string& Dest) {
     if (!fBegin(Source, Dest)) return false;
-    TImportGauge gauge(view_);
+    TDownloadGauge gauge(view_);
     pTransfer(gauge);
     return fEnd();
 }
 
-bool TImport::fBegin(const std::string& Source, const std::string& Dest) {
+bool TDownload::fBegin(const std::string& Source, const std::string& Dest) {
     EcText.clear();
     EcHint.clear();
     ok_ = false;
@@ -52,16 +52,16 @@ bool TImport::fBegin(const std::string& Source, const std::string& Dest) {
     return true;
 }
 
-void TImport::pTransfer(ISynapseDownHttpProgress& receiver) {
+void TDownload::pTransfer(ISynapseDownHttpProgress& receiver) {
     ok_ = down_->fSynapseDownHttpProgress2(Source_, Dest_, &receiver, EcText, EcHint);
 }
 
-void TImport::pCancel() {
+void TDownload::pCancel() {
     cancelled_ = true;
     if (down_) down_->pCancel();
 }
 
-bool TImport::fEnd() {
+bool TDownload::fEnd() {
     down_.reset();
     if (cancelled_) return false;
     if (ok_) {

@@ -11,9 +11,9 @@
 namespace qel {
 
 // What the download step shows in the window. Called on the window's thread.
-class TImportView {
+class TDownloadView {
   public:
-    virtual ~TImportView() = default;
+    virtual ~TDownloadView() = default;
     // Panel 0 of the status bar.
     virtual void pStatusLine(const std::string& text) = 0;
     // The status bar's hint.
@@ -25,14 +25,14 @@ class TImportView {
 
 // Moves the view's gauge from the progress of a download: only once a size has been announced.
 // Called where the view may be called.
-class TImportGauge final : public ISynapseDownHttpProgress {
+class TDownloadGauge final : public ISynapseDownHttpProgress {
   public:
-    explicit TImportGauge(TImportView& view) : view_(view) {}
+    explicit TDownloadGauge(TDownloadView& view) : view_(view) {}
     void SynapseDownHttpProgressNotification(const std::string& Text, std::int64_t CurrentProgress,
                                              std::int64_t MaxProgress) override;
 
   private:
-    TImportView& view_;
+    TDownloadView& view_;
 };
 
 struct TDownloadAccess {
@@ -42,10 +42,10 @@ struct TDownloadAccess {
 
 // One download of the window. fImport runs the whole step on the calling thread; a window that
 // keeps its thread free runs fBegin, then pTransfer on a worker thread, then fEnd.
-class TImport {
+class TDownload {
   public:
-    TImport(TImportView& view, TMessages& messages, TInternetState& internet, std::string& Nav,
-            TDownloadAccess access = {});
+    TDownload(TDownloadView& view, TMessages& messages, TInternetState& internet, std::string& Nav,
+              TDownloadAccess access = {});
 
     // Downloads Source into Dest; true when Dest has been written.
     bool fImport(const std::string& Source, const std::string& Dest);
@@ -68,7 +68,7 @@ class TImport {
     const std::string& fEcHint() const { return EcHint; }
 
   private:
-    TImportView& view_;
+    TDownloadView& view_;
     TMessages& messages_;
     TInternetState& internet_;
     std::string& Nav;

@@ -1,4 +1,4 @@
-#include "install/gui/FormInsImport.h"
+#include "install/gui/FormInsDownload.h"
 
 #include "common/gui/MessageDlg.h"
 #include "platform/InternetState.h"
@@ -13,8 +13,8 @@ TInstallPlatform& fInstallPlatform() {
     return platform;
 }
 
-TFormInsImport::TFormInsImport(QWidget* window, TInstallWidgets widgets, std::function<void()> close,
-                               TInstallInputs inputs, std::string& Nav)
+TFormInsDownload::TFormInsDownload(QWidget* window, TInstallWidgets widgets, std::function<void()> close,
+                                   TInstallInputs inputs, std::string& Nav)
     : messages_(std::make_unique<TQtMessages>(window)), view_(widgets, std::move(close)) {
     TInstallPlatform platform = fInstallPlatform();
     if (!platform.internet) {
@@ -30,7 +30,7 @@ TFormInsImport::TFormInsImport(QWidget* window, TInstallWidgets widgets, std::fu
         TInstallServices{*messages_, *platform.internet, *platform.starter, runner_}, Nav);
 }
 
-TFormInsImport::~TFormInsImport() {
+TFormInsDownload::~TFormInsDownload() {
     // No step may outlive the objects it works on.
     sequence_->pCancel();
 }

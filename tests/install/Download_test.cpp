@@ -1,7 +1,7 @@
 // The download step against servers made for the test run: what the user reads (status line, hint,
 // message), what the trail gets, what lands on disk and how the gauge moves.
+#include "install/Download.h"
 #include "install/GaugeScale.h"
-#include "install/Import.h"
 #include "install/SynapseDownHttp.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
@@ -31,16 +31,6 @@ using test::TRawConnection;
 using test::TRawTlsServer;
 namespace fs = std::filesystem;
 
-const test::TTestAuthority& fAuthority() {
-    static const test::TTestAuthority authority;
-    return authority;
-}
-
-const test::TPemPair& fLocalhostIdentity() {
-    static const test::TPemPair identity = fAuthority().fServerCertificate({"localhost"});
-    return identity;
-}
-
 const char* const kCritical = "Kritická chyba pri sťahovaní!";
 
 // Servers a case starts; they live until the case ends.
@@ -49,7 +39,7 @@ using TUrlMaker = std::function<std::string(TKeep&)>;
 
 TUrlMaker fRaw(std::string answer) {
     return [answer](TKeep& keep) {
-        auto server = std::make_shared<TRawTlsServer>(fLocalhostIdentity(),
+        auto server = std::make_shared<TRawTlsServer>(test::fLocalhostIdentity(),
                                                       [answer](TRawConnection& c) { c.pSend(answer); });
         keep.push_back(server);
         return server->fUrl("/rob/qel_akt.zip");
@@ -58,7 +48,8 @@ TUrlMaker fRaw(std::string answer) {
 
 TUrlMaker fServed(
     int status, std::string body, test::THeaderList headers = {},
-    test::TPemPair (*identity)() = [] { return fLocalhostIdentity(); }, std::string host = "localhost") {
+    test::TPemPair (*identity)() = [] { return test::fLocalhostIdentity(); },
+    std::string host = "localhost") {
     return [=](TKeep& keep) {
         auto server = std::make_shared<test::THttpsTestServer>(identity());
         server->pServe("/rob/qel_akt.zip", status, body, headers);
@@ -70,7 +61,7 @@ TUrlMaker fServed(
 // Chunks of a chunked body, one every interval, for ever.
 TUrlMaker fDribbled(std::string chunk, std::chrono::milliseconds interval) {
     return [=](TKeep& keep) {
-        auto server = std::make_shared<test::THttpsTestServer>(fLocalhostIdentity());
+        auto server = std::make_shared<test::THttpsTestServer>(test::fLocalhostIdentity());
         server->pServeDribble("/rob/qel_akt.zip", chunk, interval);
         keep.push_back(server);
         return server->fUrl("/rob/qel_akt.zip");
@@ -100,14 +91,14 @@ void PrintTo(const TDownloadCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ImportTest : public ::testing::Test {
+class DownloadTest : public ::testing::Test {
   protected:
-    TImport fImport(bool withCaFile = true) {
+    TDownload fImport(bool withCaFile = true) {
         TDownloadAccess access;
-        if (withCaFile) access.trust.caFile = dir.write("ca.pem", fAuthority().fCertificatePem());
+        if (withCaFile) access.trust.caFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
         access.limits.connect = 5000ms;
         access.limits.lowSpeedTime = 1s;
-        return TImport(view, messages, internet, Nav, access);
+        return TDownload(view, messages, internet, Nav, access);
     }
     bool fNothingLeft() const { return !fs::exists(dest) && !fs::exists(dest + ".part"); }
     // The gauge calls after the one that set it to 0.
@@ -123,14 +114,14 @@ class ImportTest : public ::testing::Test {
     std::string Nav = "x";
 };
 
-class ImportCase : public ImportTest, public ::testing::WithParamInterface<TDownloadCase> {};
+class DownloadCase : public DownloadTest, public ::testing::WithParamInterface<TDownloadCase> {};
 
-TEST_P(ImportCase, ShowsTheOutcomeAndLeavesOnlyAWholePackage) {
+TEST_P(DownloadCase, ShowsTheOutcomeAndLeavesOnlyAWholePackage) {
     const TDownloadCase& c = GetParam();
     internet.connected = true;
     TKeep keep;
     const std::string url = c.url(keep);
-    TImport import = fImport(c.withCaFile);
+    TDownload import = fImport(c.withCaFile);
 
     EXPECT_EQ(import.fImport(url, dest), c.ok);
 
@@ -180,7 +171,7 @@ TEST_P(ImportCase, ShowsTheOutcomeAndLeavesOnlyAWholePackage) {
 const std::string kCritHint = std::string(kCritical) + "\r\r";
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, ImportCase,
+    Answers, DownloadCase,
     ::testing::Values(
         TDownloadCase{"OkWithSize", fRaw("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\npackage"), true, true,
                       "", "", "package", 7},
@@ -213,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                       false, false, "Server nenájdený (500)!", "500", std::nullopt, -1},
         TDownloadCase{"WrongHostName",
                       fServed(
-                          200, "package", {}, [] { return fLocalhostIdentity(); }, "127.0.0.1"),
+                          200, "package", {}, [] { return test::fLocalhostIdentity(); }, "127.0.0.1"),
                       true, false, "Server nenájdený (500)!", "500", std::nullopt, -1},
         TDownloadCase{"CutAfterTheStatusLine", fRaw("HTTP/1.1 200 OK\r\n"), true, false, kCritical, kCritHint,
                       std::nullopt, -1},
@@ -228,12 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
                       kCritHint + "Operation too slow", std::nullopt, -1}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(ImportTest, AStatusBelow100IsAnUnknownErrorNotAMissingServer) {
+TEST_F(DownloadTest, AStatusBelow100IsAnUnknownErrorNotAMissingServer) {
     internet.connected = true;
-    TRawTlsServer server(fLocalhostIdentity(), [](TRawConnection& c) {
+    TRawTlsServer server(test::fLocalhostIdentity(), [](TRawConnection& c) {
         c.pSend("HTTP/1.1 099 Odd\r\nContent-Length: 2\r\n\r\nok");
     });
-    TImport import = fImport();
+    TDownload import = fImport();
 
     EXPECT_FALSE(import.fImport(server.fUrl("/rob/qel_akt.zip"), dest));
 
@@ -243,8 +234,8 @@ TEST_F(ImportTest, AStatusBelow100IsAnUnknownErrorNotAMissingServer) {
     EXPECT_TRUE(fNothingLeft());
 }
 
-TEST_F(ImportTest, OfflineSaysSoOnTheStatusLineOnly) {
-    test::THttpsTestServer server(fLocalhostIdentity());
+TEST_F(DownloadTest, OfflineSaysSoOnTheStatusLineOnly) {
+    test::THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/rob/qel_akt.zip", 200, "package");
     dir.write("qel_akt.zip", "old package");
 
@@ -259,7 +250,7 @@ TEST_F(ImportTest, OfflineSaysSoOnTheStatusLineOnly) {
     EXPECT_TRUE(fNothingLeft()) << "the old package is deleted before the connection is asked";
 }
 
-TEST_F(ImportTest, FailedConnectionTestSaysSoOnTheStatusLineOnly) {
+TEST_F(DownloadTest, FailedConnectionTestSaysSoOnTheStatusLineOnly) {
     internet.failure = "Cannot read the routing table /proc/net/route: Permission denied";
     EXPECT_FALSE(fImport().fImport("https://localhost:1/rob/qel_akt.zip", dest));
     EXPECT_EQ(Nav, "x");
@@ -269,7 +260,7 @@ TEST_F(ImportTest, FailedConnectionTestSaysSoOnTheStatusLineOnly) {
     EXPECT_EQ(view.hint, internet.failure);
 }
 
-TEST_F(ImportTest, OldFileThatCannotBeDeletedIsE21WithoutAMessage) {
+TEST_F(DownloadTest, OldFileThatCannotBeDeletedIsE21WithoutAMessage) {
     internet.connected = true;
     dir.write("qel_akt.zip/inside", "a folder where the package goes");
     EXPECT_FALSE(fImport().fImport("https://localhost:1/rob/qel_akt.zip", dest));
@@ -279,21 +270,21 @@ TEST_F(ImportTest, OldFileThatCannotBeDeletedIsE21WithoutAMessage) {
     EXPECT_TRUE(view.statusLines.empty());
 }
 
-TEST_F(ImportTest, OldFileIsReplaced) {
+TEST_F(DownloadTest, OldFileIsReplaced) {
     internet.connected = true;
     dir.write("qel_akt.zip", "old package");
-    test::THttpsTestServer server(fLocalhostIdentity());
+    test::THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/rob/qel_akt.zip", 200, "new");
     EXPECT_TRUE(fImport().fImport(server.fUrl("/rob/qel_akt.zip"), dest));
     EXPECT_EQ(test::fReadFile(dest), "new");
 }
 
-TEST_F(ImportTest, DestInAMissingFolderIsACriticalErrorNamingThePath) {
+TEST_F(DownloadTest, DestInAMissingFolderIsACriticalErrorNamingThePath) {
     internet.connected = true;
-    test::THttpsTestServer server(fLocalhostIdentity());
+    test::THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/rob/qel_akt.zip", 200, "package");
     dest = (dir.path() / "gone" / "qel_akt.zip").string();
-    TImport import = fImport();
+    TDownload import = fImport();
     EXPECT_FALSE(import.fImport(server.fUrl("/rob/qel_akt.zip"), dest));
     EXPECT_EQ(import.fEcText(), kCritical);
     EXPECT_NE(import.fEcHint().find(dest), std::string::npos) << import.fEcHint();
@@ -316,10 +307,10 @@ class TRecordingProgress final : public ISynapseDownHttpProgress {
     std::vector<TNotification> calls;
 };
 
-TEST_F(ImportTest, EveryReadIsReportedWithTheRunningCountHeadersIncluded) {
+TEST_F(DownloadTest, EveryReadIsReportedWithTheRunningCountHeadersIncluded) {
     const std::string head = "HTTP/1.1 200 OK\r\nX-Before: 1\r\nContent-Length: 7\r\n\r\n";
-    TRawTlsServer server(fLocalhostIdentity(), [&](TRawConnection& c) { c.pSend(head + "package"); });
-    TSynapseDownHttp down({dir.write("ca.pem", fAuthority().fCertificatePem()), ""});
+    TRawTlsServer server(test::fLocalhostIdentity(), [&](TRawConnection& c) { c.pSend(head + "package"); });
+    TSynapseDownHttp down({dir.write("ca.pem", test::fSharedAuthority().fCertificatePem()), ""});
     TRecordingProgress progress;
     std::string EcText = "old", EcHint = "old";
 
@@ -342,10 +333,10 @@ TEST_F(ImportTest, EveryReadIsReportedWithTheRunningCountHeadersIncluded) {
     EXPECT_EQ(progress.calls.back().maximum, 7);
 }
 
-TEST_F(ImportTest, CancelEndsAStalledDownloadWithoutAFile) {
-    test::THttpsTestServer server(fLocalhostIdentity());
+TEST_F(DownloadTest, CancelEndsAStalledDownloadWithoutAFile) {
+    test::THttpsTestServer server(test::fLocalhostIdentity());
     server.pServeDribble("/rob/qel_akt.zip", "x", 50ms);
-    TSynapseDownHttp down({dir.write("ca.pem", fAuthority().fCertificatePem()), ""});
+    TSynapseDownHttp down({dir.write("ca.pem", test::fSharedAuthority().fCertificatePem()), ""});
     struct TCancelAfter final : ISynapseDownHttpProgress {
         TSynapseDownHttp* down = nullptr;
         int calls = 0;

@@ -1,4 +1,4 @@
-#include "install/ImportDecomp.h"
+#include "install/Unpack.h"
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
 
@@ -18,7 +18,7 @@ struct TSetupCase {
     const char* name;
     const char* fixture;
     const char* age;
-    TImportDecompCode code;
+    TUnpackCode code;
     const char* setExe; // relative to the work folder
     const char* content;
 };
@@ -34,11 +34,11 @@ TEST_P(SetupSearchTest, FindsTheSetupProgramOfThePackage) {
     test::TTempDir dir;
     const std::string work = (dir.path() / "work").string();
 
-    const TImportDecompResult result =
+    const TUnpackResult result =
         fImportDecomp(test::fFixturePath(std::string("zip/") + c.fixture), work, c.age, "14016");
 
     EXPECT_EQ(result.code, c.code) << result.text;
-    if (c.code != TImportDecompCode::SetupFound) {
+    if (c.code != TUnpackCode::SetupFound) {
         EXPECT_EQ(result.setExe, "");
         return;
     }
@@ -49,32 +49,30 @@ TEST_P(SetupSearchTest, FindsTheSetupProgramOfThePackage) {
 INSTANTIATE_TEST_SUITE_P(
     Packages, SetupSearchTest,
     ::testing::Values(
-        TSetupCase{"TopLevelWinsOverAgendaFolders", "top-level-setup.zip", "Rob",
-                   TImportDecompCode::SetupFound, "setup.exe", "top"},
-        TSetupCase{"AgendaAWinsOverAgendaI", "agenda-a-and-i.zip", "Uct", TImportDecompCode::SetupFound,
+        TSetupCase{"TopLevelWinsOverAgendaFolders", "top-level-setup.zip", "Rob", TUnpackCode::SetupFound,
+                   "setup.exe", "top"},
+        TSetupCase{"AgendaAWinsOverAgendaI", "agenda-a-and-i.zip", "Uct", TUnpackCode::SetupFound,
                    "Uct-A14016/setup.exe", "agenda-A"},
-        TSetupCase{"AgendaIAlone", "agenda-i-only.zip", "Uct", TImportDecompCode::SetupFound,
+        TSetupCase{"AgendaIAlone", "agenda-i-only.zip", "Uct", TUnpackCode::SetupFound,
                    "Uct-I14016/setup.exe", "agenda-I"},
-        TSetupCase{"AgendaFolderInOtherLetterCase", "agenda-a-and-i.zip", "UCT",
-                   TImportDecompCode::SetupFound, "Uct-A14016/setup.exe", "agenda-A"},
-        TSetupCase{"ObyAForRob", "oby-folders.zip", "Rob", TImportDecompCode::SetupFound,
+        TSetupCase{"AgendaFolderInOtherLetterCase", "agenda-a-and-i.zip", "UCT", TUnpackCode::SetupFound,
+                   "Uct-A14016/setup.exe", "agenda-A"},
+        TSetupCase{"ObyAForRob", "oby-folders.zip", "Rob", TUnpackCode::SetupFound, "OBY-A14016/setup.exe",
+                   "oby-A"},
+        TSetupCase{"ObyForRobInAnyLetterCase", "oby-folders.zip", "rOB", TUnpackCode::SetupFound,
                    "OBY-A14016/setup.exe", "oby-A"},
-        TSetupCase{"ObyForRobInAnyLetterCase", "oby-folders.zip", "rOB", TImportDecompCode::SetupFound,
-                   "OBY-A14016/setup.exe", "oby-A"},
-        TSetupCase{"ObyIForRob", "oby-i-only.zip", "ROB", TImportDecompCode::SetupFound,
-                   "OBY-I14016/setup.exe", "oby-I"},
-        TSetupCase{"AgendaFolderBeforeOby", "agenda-before-oby.zip", "Rob", TImportDecompCode::SetupFound,
+        TSetupCase{"ObyIForRob", "oby-i-only.zip", "ROB", TUnpackCode::SetupFound, "OBY-I14016/setup.exe",
+                   "oby-I"},
+        TSetupCase{"AgendaFolderBeforeOby", "agenda-before-oby.zip", "Rob", TUnpackCode::SetupFound,
                    "Rob-I14016/setup.exe", "agenda-I"},
-        TSetupCase{"ObyNotForOtherAgendas", "oby-folders.zip", "Uct", TImportDecompCode::SetupNotFound, "",
-                   ""},
-        TSetupCase{"OtherVersionIsNotTheAgendaFolder", "agenda-i-only.zip", "Uc",
-                   TImportDecompCode::SetupNotFound, "", ""},
-        TSetupCase{"UnrelatedFolder", "unrelated-folder.zip", "Rob", TImportDecompCode::SetupNotFound, "",
-                   ""},
-        TSetupCase{"MadeOnWindowsInUpperCase", "windows-upper-case.zip", "Rob", TImportDecompCode::SetupFound,
+        TSetupCase{"ObyNotForOtherAgendas", "oby-folders.zip", "Uct", TUnpackCode::SetupNotFound, "", ""},
+        TSetupCase{"OtherVersionIsNotTheAgendaFolder", "agenda-i-only.zip", "Uc", TUnpackCode::SetupNotFound,
+                   "", ""},
+        TSetupCase{"UnrelatedFolder", "unrelated-folder.zip", "Rob", TUnpackCode::SetupNotFound, "", ""},
+        TSetupCase{"MadeOnWindowsInUpperCase", "windows-upper-case.zip", "Rob", TUnpackCode::SetupFound,
                    "ROB-A14016/SETUP.EXE", "windows"},
-        TSetupCase{"FlippedByte", "flipped-byte.zip", "Rob", TImportDecompCode::ArchiveFailed, "", ""},
-        TSetupCase{"Truncated", "truncated.zip", "Rob", TImportDecompCode::ArchiveFailed, "", ""}),
+        TSetupCase{"FlippedByte", "flipped-byte.zip", "Rob", TUnpackCode::ArchiveFailed, "", ""},
+        TSetupCase{"Truncated", "truncated.zip", "Rob", TUnpackCode::ArchiveFailed, "", ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ImportDecomp, AWindowsPackageWithBackslashesAndNoUnixModes) {
@@ -84,9 +82,9 @@ TEST(ImportDecomp, AWindowsPackageWithBackslashesAndNoUnixModes) {
                                           {"ROB-I14016\\DATA\\A.DBF", "a", false, test::kZipHostDos, 0x20}}));
     const std::string work = (dir.path() / "work").string();
 
-    const TImportDecompResult result = fImportDecomp(package, work, "rob", "14016");
+    const TUnpackResult result = fImportDecomp(package, work, "rob", "14016");
 
-    EXPECT_EQ(result.code, TImportDecompCode::SetupFound) << result.text;
+    EXPECT_EQ(result.code, TUnpackCode::SetupFound) << result.text;
     EXPECT_EQ(result.setExe, work + "/ROB-I14016/SETUP.EXE");
     EXPECT_EQ(dir.read("work/ROB-I14016/DATA/A.DBF"), "a");
 }
@@ -94,26 +92,26 @@ TEST(ImportDecomp, AWindowsPackageWithBackslashesAndNoUnixModes) {
 TEST(ImportDecomp, CreatesTheWorkFolderWithItsParents) {
     test::TTempDir dir;
     const std::string work = (dir.path() / "TEMP/TEMP-QEL").string();
-    const TImportDecompResult result =
+    const TUnpackResult result =
         fImportDecomp(test::fFixturePath("zip/top-level-setup.zip"), work, "Rob", "14016");
-    EXPECT_EQ(result.code, TImportDecompCode::SetupFound) << result.text;
+    EXPECT_EQ(result.code, TUnpackCode::SetupFound) << result.text;
     EXPECT_TRUE(dir.exists("TEMP/TEMP-QEL/Rob-I14016/setup.exe"));
 }
 
 TEST(ImportDecomp, AWorkFolderThatCannotBeCreatedStopsBeforeUnpacking) {
     test::TTempDir dir;
     dir.write("TEMP", "a file where the folder belongs");
-    const TImportDecompResult result = fImportDecomp(test::fFixturePath("zip/top-level-setup.zip"),
-                                                     (dir.path() / "TEMP/TEMP-QEL").string(), "Rob", "14016");
-    EXPECT_EQ(result.code, TImportDecompCode::WorkFolderNotCreated);
+    const TUnpackResult result = fImportDecomp(test::fFixturePath("zip/top-level-setup.zip"),
+                                               (dir.path() / "TEMP/TEMP-QEL").string(), "Rob", "14016");
+    EXPECT_EQ(result.code, TUnpackCode::WorkFolderNotCreated);
     EXPECT_FALSE(result.text.empty());
 }
 
 TEST(ImportDecomp, AnArchiveErrorCarriesItsText) {
     test::TTempDir dir;
-    const TImportDecompResult result = fImportDecomp(test::fFixturePath("zip/flipped-byte.zip"),
-                                                     (dir.path() / "work").string(), "Rob", "14016");
-    EXPECT_EQ(result.code, TImportDecompCode::ArchiveFailed);
+    const TUnpackResult result = fImportDecomp(test::fFixturePath("zip/flipped-byte.zip"),
+                                               (dir.path() / "work").string(), "Rob", "14016");
+    EXPECT_EQ(result.code, TUnpackCode::ArchiveFailed);
     EXPECT_EQ(result.text, "CRC error (setup.exe)");
 }
 
@@ -124,9 +122,9 @@ TEST(ImportDecomp, OfTwoSetupsThatDifferInLetterCaseTheLaterOneRuns) {
                                                     test::fZipFile("SETUP.EXE", "later", 0755)}));
     const std::string work = (dir.path() / "work").string();
 
-    const TImportDecompResult result = fImportDecomp(package, work, "Rob", "14016");
+    const TUnpackResult result = fImportDecomp(package, work, "Rob", "14016");
 
-    EXPECT_EQ(result.code, TImportDecompCode::SetupFound) << result.text;
+    EXPECT_EQ(result.code, TUnpackCode::SetupFound) << result.text;
     EXPECT_EQ(result.setExe, work + "/setup.exe");
     EXPECT_EQ(dir.read("work/setup.exe"), "later");
     EXPECT_FALSE(dir.exists("work/SETUP.EXE"));
@@ -141,9 +139,9 @@ TEST(ImportDecomp, ABombIsAnArchiveErrorBeforeAnythingIsWritten) {
     TUnpackLimits limits;
     limits.freeSpace = [](const std::string&) { return std::uint64_t{32} << 20; };
 
-    const TImportDecompResult result = fImportDecomp(package, work, "Rob", "14016", {}, limits);
+    const TUnpackResult result = fImportDecomp(package, work, "Rob", "14016", {}, limits);
 
-    EXPECT_EQ(result.code, TImportDecompCode::ArchiveFailed);
+    EXPECT_EQ(result.code, TUnpackCode::ArchiveFailed);
     EXPECT_NE(result.text.find("Na disku nie je dosť miesta"), std::string::npos) << result.text;
     EXPECT_TRUE(fs::is_empty(work));
 }
