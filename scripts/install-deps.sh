@@ -11,8 +11,10 @@ packages=(
   libgumbo-dev libcpp-httplib-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine libxml2-utils clang libclang-rt-14-dev
-  # PE fixtures made by a real resource compiler
-  binutils-mingw-w64-x86-64
+  # PE fixtures made by a real resource compiler; Windows test programs made by a real compiler
+  binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
+  # the suite's real setting: Windows programs under Wine (64-bit only, no i386 multiarch)
+  wine wine64
   # packages for the tests and the demo
   zip unzip
   # windows under a virtual display, readable screenshots

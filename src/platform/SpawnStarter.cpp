@@ -1,6 +1,7 @@
 #include "platform/SpawnStarter.h"
 
 #include "platform/LaunchCommand.h"
+#include "platform/WinePrefix.h"
 
 #include <atomic>
 #include <cerrno>
@@ -150,6 +151,27 @@ struct TSpawnSetup {
     posix_spawn_file_actions_t actions;
 };
 
+// This process's environment, for a Windows program with the prefix of the suite it lies in: a
+// setup run in another prefix (the user's default one, say) would install into a drive C the
+// suite never reads.
+std::vector<std::string> fEnvironmentFor(const std::string& path, bool throughWine) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back(*entry);
+    if (!throughWine) return environment;
+    const std::string prefix = fWinePrefixOf(path);
+    return prefix.empty() ? environment : fWithWinePrefix(environment, prefix);
+}
+
+// The null-ended list posix_spawn takes; valid while strings stays as it is.
+std::vector<char*> fPointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 } // namespace
 
 TSpawnStarter::TSpawnStarter() {
@@ -160,10 +182,9 @@ std::unique_ptr<TStartedProgram> TSpawnStarter::fStart(const std::string& path, 
                                                        std::string& error) {
     error.clear();
     std::vector<std::string> command = fLaunchCommand(path, parameters, fFindOnPath("wine", pathList_));
-    std::vector<char*> argv;
-    for (std::string& argument : command)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = fPointers(command);
+    std::vector<std::string> environment = fEnvironmentFor(path, command.front() != path);
+    std::vector<char*> envp = fPointers(environment);
 
     const int cancelFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (cancelFd < 0) {
@@ -172,7 +193,8 @@ std::unique_ptr<TStartedProgram> TSpawnStarter::fStart(const std::string& path, 
     }
     TSpawnSetup setup;
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+    const int failed =
+        posix_spawn(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), envp.data());
     if (failed != 0) {
         close(cancelFd);
         error = "Cannot start " + command[0] + ": " + std::strerror(failed);
