@@ -38,7 +38,7 @@ void TInstallSequence::bbImportClick() {
         return;
     view_.pGaugeVisible();
     state_ = TInstallState::Cleaning;
-    if (!fCleanWorkFolder()) return pStop();
+    if (!fCleanWorkFolder()) return pAttemptEnd();
     pStartDownload();
 }
 
@@ -69,7 +69,7 @@ bool TInstallSequence::fCleanWorkFolder() {
 }
 
 void TInstallSequence::pStartDownload() {
-    if (!import_.fBegin(inputs_.source, fInstallPackageFile(workFolder_))) return pStop();
+    if (!import_.fBegin(inputs_.source, fInstallPackageFile(workFolder_))) return pAttemptEnd();
     state_ = TInstallState::Downloading;
     {
         const std::lock_guard lock(progressMutex_);
@@ -106,7 +106,7 @@ void TInstallSequence::pProgress(std::int64_t current, std::int64_t maximum) {
 
 void TInstallSequence::pAfterDownload() {
     if (state_ != TInstallState::Downloading) return;
-    if (!import_.fEnd()) return pStop();
+    if (!import_.fEnd()) return pAttemptEnd();
     pStartUnpack();
 }
 
@@ -134,19 +134,19 @@ void TInstallSequence::pAfterUnpack() {
         Nav += "e32";
         services_.messages.pError("POZOR !\r" + text);
         view_.pStatusLine(prefix + text);
-        return pStop();
+        return pAttemptEnd();
     }
     case TUnpackCode::ArchiveFailed:
         Nav += "e33";
         services_.messages.pError("POZOR !\r" + unpacked_.text);
         view_.pStatusLine(prefix + "Chyba pri dekomprimácii !");
-        return pStop();
+        return pAttemptEnd();
     case TUnpackCode::SetupNotFound:
         view_.pStatusLine("  Dekomprimácia súborov úspešná ...");
         Nav += "e34";
         services_.messages.pError("POZOR !\rRozpakovaný súbor setup.exe nenájdený !");
         view_.pStatusLine(prefix + "Rozpakovaný súbor setup.exe nenájdený !");
-        return pStop();
+        return pAttemptEnd();
     case TUnpackCode::SetupFound:
         view_.pStatusLine("  Dekomprimácia súborov úspešná ...");
         SetExe = unpacked_.setExe;

@@ -15,6 +15,10 @@
 #include <mutex>
 #include <string>
 
+namespace qel::test {
+struct TInstallSequenceProbe;
+}
+
 namespace qel {
 
 // The installation window as the sequence sees it. Called on the window's thread.
@@ -71,15 +75,16 @@ class TInstallSequence {
     // has ended (the window is disabled then, but a window manager's close box still reaches it).
     bool fCanClose() const { return state_ != TInstallState::Unpacking; }
 
-    TInstallState fState() const { return state_; }
-    // The setup program found by the unpacking; empty until then.
-    const std::string& fSetExe() const { return SetExe; }
+    // The window closed while the setup program ran on: its work folder stays.
+    bool fSetupRunsOn() const { return state_ == TInstallState::SetupRunsOn; }
     // The program folder's installation lock, taken by the first press that found it free and held
     // as long as the sequence (install/InstallLock.h); null before, or when it was busy. A close
     // that leaves a setup running notes its process group here (fSetupGroupKeep) first.
     TInstallLock* fInstallLock() const { return installLock_.get(); }
 
   private:
+    friend struct test::TInstallSequenceProbe;
+
     bool fCleanWorkFolder();
     void pStartDownload();
     void pAfterDownload();
@@ -87,7 +92,8 @@ class TInstallSequence {
     void pAfterUnpack();
     void pStartSetup();
     void pClose();
-    void pStop() { state_ = TInstallState::Idle; }
+    // This attempt is over; the next press starts another.
+    void pAttemptEnd() { state_ = TInstallState::Idle; }
     // From the download's thread: the latest progress, handed to the view once per pass of the
     // window's thread however many blocks arrived meanwhile.
     void pProgress(std::int64_t current, std::int64_t maximum);

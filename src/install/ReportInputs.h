@@ -1,14 +1,11 @@
 #pragma once
 // What the installation report carries: the installation window's values at its close and the
 // values the program holds for the whole run.
+#include "install/ReportComputer.h"
+
 #include <string>
 
 namespace qel {
-
-// The computer information, by report key; gathered once by the main window.
-struct TComputerTexts {
-    std::string Com, Win, Res, Cpu, Ram, Raf;
-};
 
 struct TReportInputs : TComputerTexts {
     // Whether the catalogue and the suite's menu settings allow reports.

@@ -8,6 +8,7 @@
 #include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
+#include "support/InstallSequenceProbe.h"
 #include "support/RecordingInstallView.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
@@ -34,6 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using Probe = test::TInstallSequenceProbe;
 
 void pWriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -87,8 +89,8 @@ TEST_F(InstallSequenceTest, DownloadsUnpacksStartsTheSetupAndCloses) {
     sequence->bbImportClick();
 
     const std::string setExe = fWork() + "/setup.exe";
-    EXPECT_EQ(sequence->fState(), TInstallState::Closed);
-    EXPECT_EQ(sequence->fSetExe(), setExe);
+    EXPECT_EQ(Probe::fState(*sequence), TInstallState::Closed);
+    EXPECT_EQ(Probe::fSetExe(*sequence), setExe);
     EXPECT_EQ(starter.paths, std::vector<std::string>{setExe});
     EXPECT_EQ(Nav, "i");
     EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
@@ -132,7 +134,7 @@ TEST_P(InstallStop, ShowsItsMessageAndLetsTheUserPressAgain) {
 
     sequence->bbImportClick();
 
-    EXPECT_EQ(sequence->fState(), TInstallState::Idle);
+    EXPECT_EQ(Probe::fState(*sequence), TInstallState::Idle);
     EXPECT_EQ(Nav, c.Nav);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].kind, TMsgKind::Error);
@@ -238,7 +240,7 @@ TEST_P(InstallRun, SetupThatDoesNotRunStillClosesTheWindow) {
     EXPECT_EQ(messages.messages[0].text, expected);
     EXPECT_EQ(view.statusLines.back(), "  Spustila sa inštalácia. Dokončite ju ...");
     EXPECT_EQ(view.closed, 1);
-    EXPECT_EQ(sequence->fState(), TInstallState::Closed);
+    EXPECT_EQ(Probe::fState(*sequence), TInstallState::Closed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, InstallRun,
@@ -272,7 +274,7 @@ TEST_F(InstallSequenceTest, OfflineStopsWithOnlyTheStatusLineAndTheNextPressGoes
     auto sequence = fSequence(inPlace);
 
     sequence->bbImportClick();
-    EXPECT_EQ(sequence->fState(), TInstallState::Idle);
+    EXPECT_EQ(Probe::fState(*sequence), TInstallState::Idle);
     EXPECT_EQ(Nav, "");
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(view.statusLines, std::vector<std::string>{"Počítač nie je pripojený na internet."});
@@ -296,12 +298,12 @@ TEST_F(InstallSequenceTest, SecondPressDuringTheDownloadDoesNothingAndClosingCan
     auto sequence = fSequence(runner);
 
     sequence->bbImportClick();
-    ASSERT_EQ(sequence->fState(), TInstallState::Downloading);
+    ASSERT_EQ(Probe::fState(*sequence), TInstallState::Downloading);
     ASSERT_TRUE(fWaitFor(
         [&] { return fs::exists(fPackage() + ".part") && fs::file_size(fPackage() + ".part") > 0; }));
 
     sequence->bbImportClick();
-    EXPECT_EQ(sequence->fState(), TInstallState::Downloading);
+    EXPECT_EQ(Probe::fState(*sequence), TInstallState::Downloading);
     EXPECT_EQ(view.gaugeShown, 1);
     EXPECT_TRUE(fs::exists(fPackage() + ".part")) << "the folder being written was not cleaned";
     EXPECT_EQ(server.fRequests().size(), 1u);
@@ -311,7 +313,7 @@ TEST_F(InstallSequenceTest, SecondPressDuringTheDownloadDoesNothingAndClosingCan
 
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled, test::kCancelBound);
     EXPECT_FALSE(runner.fWorking());
-    EXPECT_EQ(sequence->fState(), TInstallState::Cancelled);
+    EXPECT_EQ(Probe::fState(*sequence), TInstallState::Cancelled);
     EXPECT_FALSE(fs::exists(fPackage() + ".part"));
     EXPECT_FALSE(fs::exists(fPackage()));
     EXPECT_TRUE(messages.messages.empty());
@@ -353,9 +355,9 @@ TEST_F(InstallSequenceTest, SecondCopysPressDuringTheDownloadSaysAnInstallationR
               std::vector<std::string>{"Prerušenie ! V priečinku programu už prebieha iná inštalácia !"});
     EXPECT_EQ(otherView.gaugeShown, 0);
     EXPECT_EQ(otherNav, "") << "no code the report server does not know";
-    EXPECT_EQ(second.fState(), TInstallState::Idle);
+    EXPECT_EQ(Probe::fState(second), TInstallState::Idle);
     EXPECT_EQ(second.fInstallLock(), nullptr);
-    EXPECT_EQ(first->fState(), TInstallState::Downloading);
+    EXPECT_EQ(Probe::fState(*first), TInstallState::Downloading);
     EXPECT_TRUE(fs::exists(fPackage() + ".part")) << "the first copy's download was not touched";
     EXPECT_EQ(server.fRequests().size(), 1u);
     // Its window closes: the first copy's folder stays too.
@@ -384,15 +386,15 @@ TEST_F(InstallSequenceTest, ClosingWhileTheSetupRunsLeavesTheWorkFolderAndSaysSo
     test::TThreadRunner runner;
     auto sequence = fSequence(runner, "/rob/pkg.zip", &programs);
     sequence->bbImportClick();
-    for (int i = 0; i < 400 && sequence->fState() != TInstallState::Running; ++i)
+    for (int i = 0; i < 400 && Probe::fState(*sequence) != TInstallState::Running; ++i)
         runner.fSettle(50ms);
-    ASSERT_EQ(sequence->fState(), TInstallState::Running);
+    ASSERT_EQ(Probe::fState(*sequence), TInstallState::Running);
 
     const auto cancelled = std::chrono::steady_clock::now();
     sequence->pCancel();
 
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled, test::kCancelBound);
-    EXPECT_EQ(sequence->fState(), TInstallState::SetupRunsOn);
+    EXPECT_EQ(Probe::fState(*sequence), TInstallState::SetupRunsOn);
     EXPECT_EQ(view.statusLines.back(), "  Inštalácia ešte beží, dočasný adresár zostáva ...");
     EXPECT_EQ(view.closed, 0) << "the window is closing already";
     EXPECT_TRUE(fs::exists(fWork() + "/setup.exe"));

@@ -6,6 +6,7 @@
 namespace qel::test {
 
 void TInPlaceRunner::pRun(std::function<void()> work, std::function<void()> done) {
+    if (stopped_) return;
     work();
     if (!stopped_) done();
 }
@@ -22,6 +23,8 @@ void TThreadRunner::pRun(std::function<void()> work, std::function<void()> done)
     if (worker_.joinable()) worker_.join();
     {
         const std::lock_guard lock(mutex_);
+        // Stopped for good: as the window's runner, nothing starts any more.
+        if (stopped_) return;
         if (working_) throw std::logic_error("a second step ran while one was running");
         working_ = true;
     }

@@ -1,6 +1,5 @@
 #include "install/gui/FormInsDownload.h"
 
-#include "common/gui/MessageDlg.h"
 #include "platform/InternetState.h"
 #include "platform/SpawnStarter.h"
 
@@ -8,26 +7,22 @@
 
 namespace qel {
 
-TInstallPlatform& fInstallPlatform() {
-    static TInstallPlatform platform;
-    return platform;
-}
-
-TFormInsDownload::TFormInsDownload(QWidget* window, TInstallWidgets widgets, std::function<void()> close,
-                                   TInstallInputs inputs, std::string& Nav)
-    : messages_(std::make_unique<TQtMessages>(window)), view_(widgets, std::move(close)) {
-    TInstallPlatform platform = fInstallPlatform();
-    if (!platform.internet) {
+TFormInsDownload::TFormInsDownload(TInstallWidgets widgets, std::function<void()> close,
+                                   TInstallInputs inputs, std::string& Nav, const TInstallPlatform& platform,
+                                   TMessages& messages)
+    : view_(widgets, std::move(close)) {
+    TInternetState* internet = platform.internet;
+    if (!internet) {
         ownInternet_ = std::make_unique<TRouteInternetState>();
-        platform.internet = ownInternet_.get();
+        internet = ownInternet_.get();
     }
-    if (!platform.starter) {
+    TProgramStarter* starter = platform.starter;
+    if (!starter) {
         ownStarter_ = std::make_unique<TSpawnStarter>();
-        platform.starter = ownStarter_.get();
+        starter = ownStarter_.get();
     }
     sequence_ = std::make_unique<TInstallSequence>(
-        std::move(inputs), view_,
-        TInstallServices{*messages_, *platform.internet, *platform.starter, runner_}, Nav);
+        std::move(inputs), view_, TInstallServices{messages, *internet, *starter, runner_}, Nav);
 }
 
 TFormInsDownload::~TFormInsDownload() {

@@ -2,28 +2,24 @@
 // The installation button of the installation window: the sequence, its worker and the window's
 // widgets put together. The window makes one for its first press and cancels it when it closes.
 #include "install/InstallSequence.h"
+#include "install/gui/FormInsWindow.h"
 #include "install/gui/InstallWindowView.h"
 #include "install/gui/QtStepRunner.h"
-
-#include <QWidget>
 
 #include <memory>
 #include <string>
 
-namespace qel {
+namespace qel::test {
+struct TInstallSequenceProbe;
+}
 
-// The machine's services an installation uses. Tests replace them before the window is made.
-struct TInstallPlatform {
-    TInternetState* internet = nullptr; // null: the system's routing table
-    TProgramStarter* starter = nullptr; // null: posix_spawn (wine for Windows programs)
-};
-TInstallPlatform& fInstallPlatform();
+namespace qel {
 
 class TFormInsDownload final {
   public:
-    // window: owns the widgets and is what the messages are centred over. Nav: the window's trail.
-    TFormInsDownload(QWidget* window, TInstallWidgets widgets, std::function<void()> close,
-                     TInstallInputs inputs, std::string& Nav);
+    // Nav: the window's trail. messages: the window's port; the platform's null services are made here.
+    TFormInsDownload(TInstallWidgets widgets, std::function<void()> close, TInstallInputs inputs,
+                     std::string& Nav, const TInstallPlatform& platform, TMessages& messages);
     ~TFormInsDownload();
     TFormInsDownload(const TFormInsDownload&) = delete;
     TFormInsDownload& operator=(const TFormInsDownload&) = delete;
@@ -31,12 +27,13 @@ class TFormInsDownload final {
     void bbImportClick() { sequence_->bbImportClick(); }
     // Before the window sends its report and removes the work folder.
     void pCancel() { sequence_->pCancel(); }
-    TInstallState fState() const { return sequence_->fState(); }
+    bool fSetupRunsOn() const { return sequence_->fSetupRunsOn(); }
     TInstallLock* fInstallLock() const { return sequence_->fInstallLock(); }
     bool fCanClose() const { return sequence_->fCanClose(); }
 
   private:
-    std::unique_ptr<TMessages> messages_;
+    friend struct test::TInstallSequenceProbe;
+
     std::unique_ptr<TInternetState> ownInternet_;
     std::unique_ptr<TProgramStarter> ownStarter_;
     TInstallWindowView view_;

@@ -4,9 +4,10 @@
 
 namespace qel {
 
-TFormInsFactory fFormInsDefaultFactory() {
-    return
-        [](QWidget* owner) -> std::unique_ptr<TFormInsWindow> { return std::make_unique<TfFormIns>(owner); };
+TFormInsFactory fFormInsDefaultFactory(TInstallPlatform platform) {
+    return [platform](QWidget* owner) -> std::unique_ptr<TFormInsWindow> {
+        return std::make_unique<TfFormIns>(owner, platform);
+    };
 }
 
 } // namespace qel

@@ -13,6 +13,18 @@ class QWidget;
 
 namespace qel {
 
+class TInternetState;
+class TMessages;
+class TProgramStarter;
+
+// What the installation window reaches outside itself: the machine's services and the user.
+// Null: the real ones. Owned by whoever makes the factory, for as long as windows are made.
+struct TInstallPlatform {
+    TInternetState* internet = nullptr; // null: the system's routing table
+    TProgramStarter* starter = nullptr; // null: posix_spawn (wine for Windows programs)
+    TMessages* messages = nullptr;      // null: message boxes centred over the window
+};
+
 class TFormInsWindow {
   public:
     virtual ~TFormInsWindow() = default;
@@ -24,14 +36,18 @@ class TFormInsWindow {
     TFormInsProcess process;
     // Where clicked links of the notes go; null: the desktop. Owned by the caller.
     TShellOpener* shellOpener = nullptr;
-    // Outcome text of the installation report; empty when no report was sent.
+    // Outcome text of the installation report; empty when no report was sent, and until the report
+    // has ended: the window closes without waiting for the server.
     std::string yOdoRes;
+    // Gets yOdoRes once the report has ended, on the window's thread: also after the window has been
+    // destroyed, as long as the window's owner lives.
+    std::function<void(const std::string& yOdoRes)> onReportEnd;
 };
 
 // owner: the main window, which the installation window belongs to while it exists.
 using TFormInsFactory = std::function<std::unique_ptr<TFormInsWindow>(QWidget* owner)>;
 
-// The program's installation window, TfFormIns.
-TFormInsFactory fFormInsDefaultFactory();
+// The program's installation window, TfFormIns, on the given platform.
+TFormInsFactory fFormInsDefaultFactory(TInstallPlatform platform = {});
 
 } // namespace qel

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFutureWatcher>
 #include <QImageReader>
+#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -57,13 +58,15 @@ TNotesFetcher::~TNotesFetcher() {
     pCancel();
 }
 
-void TNotesFetcher::pPageFetch(const std::string& url, std::function<void(TNotesFetched)> done) {
+void TNotesFetcher::pPageFetch(const std::string& url, QObject* context,
+                               std::function<void(TNotesFetched)> done) {
     auto fetched = std::make_shared<TNotesFetched>();
-    pRun([url, fetched, work = pageWork_](THttpsClient& client) { *fetched = work(client, url); },
+    pRun([url, fetched, work = pageWork_](THttpsClient& client) { *fetched = work(client, url); }, context,
          [fetched, done = std::move(done)] { done(std::move(*fetched)); });
 }
 
-void TNotesFetcher::pImagesFetch(const std::vector<std::string>& urls, std::function<void(TImages)> done) {
+void TNotesFetcher::pImagesFetch(const std::vector<std::string>& urls, QObject* context,
+                                 std::function<void(TImages)> done) {
     auto images = std::make_shared<TImages>();
     const std::vector<std::string> asked(urls.begin(),
                                          urls.begin() + std::min<std::size_t>(urls.size(), kNotesImagesMax));
@@ -83,10 +86,11 @@ void TNotesFetcher::pImagesFetch(const std::vector<std::string>& urls, std::func
                 }
             }
         },
-        [images, done = std::move(done)] { done(std::move(*images)); });
+        context, [images, done = std::move(done)] { done(std::move(*images)); });
 }
 
-void TNotesFetcher::pRun(std::function<void(THttpsClient&)> work, std::function<void()> done) {
+void TNotesFetcher::pRun(std::function<void(THttpsClient&)> work, QObject* context,
+                         std::function<void()> done) {
     pCancel();
     auto client = std::make_shared<THttpsClient>(THttpsTrust{caFile_, {}});
     client_ = client;
@@ -94,7 +98,7 @@ void TNotesFetcher::pRun(std::function<void(THttpsClient&)> work, std::function<
     auto* watcher = new QFutureWatcher<void>(this);
     watcher_ = watcher;
     connect(watcher, &QFutureWatcher<void>::finished, this,
-            [this, watcher, done = std::move(done)]() mutable {
+            [this, watcher, receiver = QPointer<QObject>(context), done = std::move(done)]() mutable {
                 if (watcher != watcher_) return;
                 watcher_ = nullptr;
                 client_.reset();
@@ -102,7 +106,7 @@ void TNotesFetcher::pRun(std::function<void(THttpsClient&)> work, std::function<
                 watcher->setParent(nullptr);
                 watcher->deleteLater();
                 const std::function<void()> deliver = std::move(done);
-                deliver();
+                if (receiver) deliver();
             });
     watcher->setFuture(QtConcurrent::run(&fNotesPool(), [client, work = std::move(work)] { work(*client); }));
 }

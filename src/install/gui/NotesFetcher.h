@@ -43,19 +43,22 @@ class TNotesFetcher final : public QObject {
     explicit TNotesFetcher(std::string caFile, QObject* parent = nullptr);
     ~TNotesFetcher() override;
 
+    // Each result goes to done on this thread only while context lives: whatever done works on
+    // belongs to context, so a result never reaches an object that is gone.
     // A notes page; done gets what arrived (the empty document when the fetch failed).
-    void pPageFetch(const std::string& url, std::function<void(TNotesFetched)> done);
+    void pPageFetch(const std::string& url, QObject* context, std::function<void(TNotesFetched)> done);
     // Images the notes refer to, within the limits above; done gets those that arrived and could be
     // read, by address.
-    void pImagesFetch(const std::vector<std::string>& urls, std::function<void(TImages)> done);
+    void pImagesFetch(const std::vector<std::string>& urls, QObject* context,
+                      std::function<void(TImages)> done);
 
     bool fRunning() const { return watcher_ != nullptr; }
     // Ends the running fetch without its result and without waiting for it; nothing when none runs.
     void pCancel();
 
   private:
-    // Runs work on the worker with a client of its own, then done on this thread.
-    void pRun(std::function<void(THttpsClient&)> work, std::function<void()> done);
+    // Runs work on the worker with a client of its own, then done on this thread while context lives.
+    void pRun(std::function<void(THttpsClient&)> work, QObject* context, std::function<void()> done);
 
     const std::string caFile_;
     const TNotesPageWork pageWork_;

@@ -5,16 +5,18 @@
 #include "common/gui/WindowFont.h"
 #include "install/NotesDocument.h"
 #include "install/NotesLink.h"
-#include "install/ReportSend.h"
 #include "install/ViewablePage.h"
 #include "install/WorkFolder.h"
 #include "install/gui/FormInsDownload.h"
 #include "install/gui/NotesFetcher.h"
 #include "install/gui/NotesView.h"
+#include "install/gui/ReportStep.h"
 #include "platform/Debugger.h"
 #include "platform/gui/DesktopShellOpener.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -39,9 +41,17 @@ QString fElapsedText(const QDateTime& from, const QDateTime& to) {
 
 } // namespace
 
-TfFormIns::TfFormIns(QWidget* owner) : QDialog(owner) {
+TfFormIns::TfFormIns(QWidget* owner, TInstallPlatform platform) : QDialog(owner), platform_(platform) {
     setFont(fWindowFont());
     pComponentsBuild();
+    messages_ = platform_.messages;
+    viewMessages_ = platform_.messages;
+    if (!messages_) {
+        ownMessages_ = std::make_unique<TQtMessages>(this);
+        ownViewMessages_ = std::make_unique<TQtMessages>(WebBrowserFinal);
+        messages_ = ownMessages_.get();
+        viewMessages_ = ownViewMessages_.get();
+    }
     resize(784, 461);
     connect(bbImport, &QPushButton::clicked, this, &TfFormIns::bbImportClick);
     connect(bbRefresh, &QPushButton::clicked, this, &TfFormIns::bbRefreshClick);
@@ -54,20 +64,14 @@ TfFormIns::TfFormIns(QWidget* owner) : QDialog(owner) {
     FormCreate();
 }
 
-TfFormIns::~TfFormIns() {
-    // Stops a fetch whose result would arrive at a destroyed window.
-    delete fetcher_;
-    fetcher_ = nullptr;
-}
+TfFormIns::~TfFormIns() = default;
 
 void TfFormIns::pShowModal() {
     exec();
 }
 
 void TfFormIns::FormCreate() {
-    KoniecStartu = false;
     yOdoRes.clear();
-    Errors.clear();
     bbRefresh->setEnabled(false);
     setWindowTitle(QStringLiteral("Aktualizácia agendy ..."));
     StatusBarWeb->setText(QStringLiteral("  Čakajte, prebieha načítanie súborov ..."));
@@ -85,12 +89,14 @@ void TfFormIns::showEvent(QShowEvent* event) {
 }
 
 void TfFormIns::FormShow() {
-    // The caller fills the fields after construction; the fetches need the settings among them.
-    fetcher_ = new TNotesFetcher(process.webSettings.CaFile, this);
+    const TFormInsArgs& x = TFormInsWindow::x;
+    fetcher_ = std::make_unique<TNotesFetcher>(process.webSettings.CaFile);
+    notes_ = std::make_unique<TNotesAssembly>(fNotesValues(), process.programFolder,
+                                              static_cast<TNotesWindow&>(*this), Nav, ListBox);
     PageControl->setTabText(PageControl->indexOf(tsWebFinal), QString::fromStdString(x.xNam + " v" + x.xVer));
     pPlainTextSet(*StatusBarImpPanels[1], QString::fromStdString("  Inštalačný súbor " + x.xFil));
     c1 = QDateTime::currentDateTime();
-    pLoadTheWebPage(false);
+    notes_->pStart();
 }
 
 void TfFormIns::resizeEvent(QResizeEvent* event) {
@@ -103,6 +109,7 @@ void TfFormIns::FormResize() {
 }
 
 TNotesValues TfFormIns::fNotesValues() const {
+    const TFormInsArgs& x = TFormInsWindow::x;
     return {process.webSettings.WebBase,
             x.xNam,
             x.xWeb,
@@ -120,50 +127,34 @@ std::string TfFormIns::fNotesPagePath() const {
     return qel::fNotesPagePath(process.programFolder);
 }
 
-void TfFormIns::pLoadTheWebPage(bool Page01) {
-    QWidget* page = Page01 ? tsWebOld : tsWebAkt;
-    const std::string& path = Page01 ? x.xWeo : x.xWeb;
-    if (!path.empty()) {
-        PageControl->setCurrentWidget(page);
-        const std::string url = process.webSettings.WebBase + path;
-        const TNotesBrowser browser = Page01 ? TNotesBrowser::Old : TNotesBrowser::Akt;
-        fetcher_->pPageFetch(url, [this, browser, url](TNotesFetched fetched) {
-            pPageFetched(browser, url, fetched.loaded, fetched.document);
-        });
-    } else if (Page01) {
-        pHtmlModify(2, TNotesDocument());
+QWidget* TfFormIns::fPageOf(TNotesBrowser browser) const {
+    switch (browser) {
+    case TNotesBrowser::Akt:
+        return tsWebAkt;
+    case TNotesBrowser::Old:
+        return tsWebOld;
+    case TNotesBrowser::Final:
+        break;
     }
-    PageControl->setTabVisible(PageControl->indexOf(page), false);
+    return tsWebFinal;
 }
 
-void TfFormIns::pPageFetched(TNotesBrowser browser, const std::string& url, bool loaded,
-                             const TNotesDocument& document) {
-    // A failed fetch completes with the empty document, as a browser completes its error page.
-    if (!loaded) pNavigateError(browser, url);
-    pHtmlModify(browser == TNotesBrowser::Akt ? 0 : 1, document);
+void TfFormIns::pPageFetch(TNotesBrowser browser, const std::string& url) {
+    if (!fetcher_) return;
+    fetcher_->pPageFetch(url, this, [this, browser, url](TNotesFetched fetched) {
+        notes_->pPageFetched(browser, url, fetched.loaded, fetched.document);
+    });
 }
 
-void TfFormIns::pHtmlModify(int Page01, const TNotesDocument& document) {
-    if (Page01 != 0 && Page01 != 1) {
-        pFinalPageShow({});
-        return;
-    }
-    const TNotesValues values = fNotesValues();
-    TSectionWalk walk(values, Page01, ListBox);
-    walk.pDocumentWalk(document);
-    if (Page01 == 0) {
-        if (fNextAfterCurrentPage(values, walk, ListBox.size()) == TNotesNext::OlderPage) {
-            pLoadTheWebPage(true);
-            return;
-        }
-        PageControl->setTabVisible(PageControl->indexOf(tsWebOld), false);
-    }
-    pFinalPageShow(walk.fLastShownVersion());
+void TfFormIns::pPageFront(TNotesBrowser browser) {
+    PageControl->setCurrentWidget(fPageOf(browser));
 }
 
-void TfFormIns::pFinalPageShow(const std::string& lastShownVersion) {
-    const TFinalPage shown =
-        fFinalPageShow(fNotesValues(), process.programFolder, ListBox, lastShownVersion, Errors, Nav);
+void TfFormIns::pPageHide(TNotesBrowser browser) {
+    PageControl->setTabVisible(PageControl->indexOf(fPageOf(browser)), false);
+}
+
+void TfFormIns::pFinalPageShow(const TFinalPage& shown) {
     PageControl->setTabText(PageControl->indexOf(tsWebFinal), QString::fromStdString(shown.caption));
     if (!shown.notesShown) bbRefresh->setEnabled(false);
     pFinalNavigate(shown.page);
@@ -172,23 +163,13 @@ void TfFormIns::pFinalPageShow(const std::string& lastShownVersion) {
     if (fDebuggerAttached()) setWindowTitle(s);
 }
 
-void TfFormIns::ShowHtml_Error() {
-    showingError_ = true;
-    pFinalNavigate(fErrorPageShow(process.programFolder, Errors));
-    showingError_ = false;
-}
-
-void TfFormIns::pNavigateError(TNotesBrowser browser, const std::string& url) {
-    if (fNavigateError(browser, url, KoniecStartu, Errors, Nav)) ShowHtml_Error();
-}
-
 void TfFormIns::pFinalNavigate(const TLocalPage& page) {
     const QString html = QString::fromStdString(page.html);
     const QString path = QString::fromStdString(page.path);
     const std::vector<std::string> missing = WebBrowserFinal->fImagesMissing(html);
     // One fetch at a time: a page shown while another one's images load goes without its own.
     if (!missing.empty() && fetcher_ && !fetcher_->fRunning()) {
-        fetcher_->pImagesFetch(missing, [this, html, path, missing](TNotesFetcher::TImages images) {
+        fetcher_->pImagesFetch(missing, this, [this, html, path, missing](TNotesFetcher::TImages images) {
             WebBrowserFinal->pImagesAdd(images, missing);
             pFinalShow(html, path);
         });
@@ -202,25 +183,21 @@ void TfFormIns::pFinalShow(const QString& html, const QString& path) {
         WebBrowserFinalDocumentComplete();
         return;
     }
-    // Nested too deep for the view to lay out: a page that did not load. The error page stands in,
-    // as for a notes page that could not be written (never for itself).
-    if (showingError_) return;
-    const bool started = KoniecStartu;
-    pNavigateError(TNotesBrowser::Final, path.isEmpty() ? fNotesPagePath() : path.toStdString());
-    if (!started) ShowHtml_Error();
+    // Nested too deep for the view to lay out: a page that did not load.
+    notes_->pFinalRefused(path.toStdString());
 }
 
 void TfFormIns::pFinalNavigateFile(const std::string& path) {
     if (std::optional<std::string> html = fViewablePageRead(path))
         pFinalNavigate(TLocalPage{path, std::move(*html)});
     else
-        pNavigateError(TNotesBrowser::Final, path);
+        notes_->pNavigateError(TNotesBrowser::Final, path);
 }
 
 void TfFormIns::WebBrowserFinalDocumentComplete() {
     StatusBarWeb->setText(QStringLiteral("  Načítanie údajov dokončené ..."));
     bbRefresh->setEnabled(true);
-    KoniecStartu = true;
+    notes_->pFinalComplete();
 }
 
 void TfFormIns::WebBrowserFinalBeforeNavigate(const QUrl& url) {
@@ -259,8 +236,7 @@ void TfFormIns::bbRefreshClick() {
     if (std::filesystem::exists(path, unreadable))
         pFinalNavigateFile(path);
     else
-        fMessageDlgCenter(WebBrowserFinal, "Súbor " + path + " neexistuje!", TMsgKind::Error,
-                          {TMsgButton::Ok});
+        viewMessages_->pError("Súbor " + path + " neexistuje!");
 }
 
 void TfFormIns::bbKoniecClick() {
@@ -269,6 +245,7 @@ void TfFormIns::bbKoniecClick() {
 
 void TfFormIns::bbImportClick() {
     if (!import_) {
+        const TFormInsArgs& x = TFormInsWindow::x;
         TInstallInputs inputs;
         inputs.programFolder = process.programFolder;
         inputs.source = process.webSettings.WebBase + x.xFil;
@@ -276,8 +253,8 @@ void TfFormIns::bbImportClick() {
         inputs.xVer = x.xVer;
         inputs.access.trust.caFile = process.webSettings.CaFile;
         import_ = std::make_unique<TFormInsDownload>(
-            this, TInstallWidgets{this, StatusBarImpPanels[0], StatusBarImp, Gauge}, [this] { close(); },
-            std::move(inputs), Nav);
+            TInstallWidgets{this, StatusBarImpPanels[0], StatusBarImp, Gauge}, [this] { close(); },
+            std::move(inputs), Nav, platform_, *messages_);
     }
     import_->bbImportClick();
 }
@@ -295,23 +272,21 @@ void TfFormIns::done(int result) {
 
 void TfFormIns::FormClose() {
     // A fetch still running is cut off first; its result never reaches the closing window.
-    delete fetcher_;
-    fetcher_ = nullptr;
+    fetcher_.reset();
     // An installation step still running stops before the report tells what happened.
     if (import_) import_->pCancel();
-    const bool setupRunsOn = import_ && import_->fState() == TInstallState::SetupRunsOn;
-    // Its status line is shown while the report is sent, not only after.
-    if (setupRunsOn) StatusBarImpPanels[0]->repaint();
     pOdoslanie();
     // Without a program folder there is no work folder, and a relative path must not be removed.
     // A setup still running keeps its folder.
-    if (process.programFolder.empty() || setupRunsOn) return;
-    TQtMessages messages(this);
+    if (process.programFolder.empty() || (import_ && import_->fSetupRunsOn())) return;
     // Another copy's installation in the same folder keeps its work folder.
-    fWorkFolderCloseRemove(process.programFolder, import_ ? import_->fInstallLock() : nullptr, messages);
+    fWorkFolderCloseRemove(process.programFolder, import_ ? import_->fInstallLock() : nullptr, *messages_);
 }
 
 void TfFormIns::pOdoslanie() {
+    const TFormInsArgs& x = TFormInsWindow::x;
+    // Nothing is sent: yOdoRes stays empty.
+    if (!x.xInfOdo) return;
     TReportInputs inputs;
     static_cast<TComputerTexts&>(inputs) = process;
     inputs.xInfOdo = x.xInfOdo;
@@ -323,7 +298,15 @@ void TfFormIns::pOdoslanie() {
     inputs.Nav = Nav;
     inputs.OrgIde = process.OrgIde;
     inputs.OrgNam = process.OrgNam;
-    yOdoRes = fOdoslanie(inputs, process.webSettings);
+    // The outcome reaches this window while it exists, and the owner's callback while the owner
+    // exists (the application, for a window without owner).
+    QObject* const context =
+        parentWidget() ? static_cast<QObject*>(parentWidget()) : QCoreApplication::instance();
+    pReportSend(std::move(inputs), process.webSettings, context,
+                [window = QPointer<TfFormIns>(this), notify = onReportEnd](const std::string& outcome) {
+                    if (window) window->yOdoRes = outcome;
+                    if (notify) notify(outcome);
+                });
 }
 
 } // namespace qel

@@ -1,9 +1,9 @@
 #pragma once
-// The installation window: assembles the release notes of the versions an update brings from the
-// maker's notes pages (fetched on a worker, walked here), shows them, records what happens in the
-// event trail Nav, and sends the installation report and removes its work folder when it closes.
-#include "install/NotesPage.h"
-#include "install/NotesSections.h"
+// The installation window: shows the release notes of the versions an update brings (put together
+// by TNotesAssembly from the maker's pages, fetched on a worker), leads clicked links where they
+// belong, records what happens in the event trail Nav, and when it closes hands the installation
+// report to a step of its own and removes its work folder.
+#include "install/NotesAssembly.h"
 #include "install/gui/FormInsWindow.h"
 
 #include <QDateTime>
@@ -22,22 +22,20 @@ class QTabWidget;
 
 namespace qel {
 
-class TNotesDocument;
 class TFormInsDownload;
 class TNotesFetcher;
 class TNotesView;
 struct TFormInsProbe;
 
-class TfFormIns final : public QDialog, public TFormInsWindow {
+// The input fields are TFormInsWindow::x, named in full here: QWidget::x() is the position.
+class TfFormIns final : public QDialog, public TFormInsWindow, private TNotesWindow {
     Q_OBJECT
   public:
     // owner: the window this one is centred over and belongs to.
-    explicit TfFormIns(QWidget* owner);
+    explicit TfFormIns(QWidget* owner, TInstallPlatform platform = {});
     ~TfFormIns() override;
 
     void pShowModal() override;
-    // The input fields, not QWidget's position.
-    using TFormInsWindow::x;
 
     // Components.
     QTabWidget* PageControl = nullptr;
@@ -77,19 +75,16 @@ class TfFormIns final : public QDialog, public TFormInsWindow {
     void FormClose();
 
     TNotesValues fNotesValues() const;
-    void pLoadTheWebPage(bool Page01);
-    // Page01 0 or 1: document is the loaded current or older page; any other value only finishes.
-    void pHtmlModify(int Page01, const TNotesDocument& document);
-    void pFinalPageShow(const std::string& lastShownVersion);
-    void ShowHtml_Error();
-    // The hidden browsers' fetch has ended: navigate error when nothing loaded, then document complete.
-    void pPageFetched(TNotesBrowser browser, const std::string& url, bool loaded,
-                      const TNotesDocument& document);
-    void pNavigateError(TNotesBrowser browser, const std::string& url);
-
+    // TNotesWindow
+    void pPageFetch(TNotesBrowser browser, const std::string& url) override;
+    void pPageFront(TNotesBrowser browser) override;
+    void pPageHide(TNotesBrowser browser) override;
     // The visible view: shows a local page, after its remote images have been fetched.
-    void pFinalNavigate(const TLocalPage& page);
-    // Shows html in the view, or records the final view's navigate error when the view refuses it.
+    void pFinalNavigate(const TLocalPage& page) override;
+    void pFinalPageShow(const TFinalPage& shown) override;
+
+    QWidget* fPageOf(TNotesBrowser browser) const;
+    // Shows html in the view, or tells the assembly that the view refused it.
     void pFinalShow(const QString& html, const QString& path);
     void pFinalNavigateFile(const std::string& path);
     void WebBrowserFinalDocumentComplete();
@@ -102,18 +97,25 @@ class TfFormIns final : public QDialog, public TFormInsWindow {
 
     std::string fNotesPagePath() const;
 
-    std::string Errors;
+    const TInstallPlatform platform_;
+    // The port of the window's messages (the platform's, or boxes centred over the window), and
+    // that of the refresh, whose box is centred over the notes view.
+    std::unique_ptr<TMessages> ownMessages_, ownViewMessages_;
+    TMessages* messages_ = nullptr;
+    TMessages* viewMessages_ = nullptr;
+
     std::string Nav;
-    bool KoniecStartu = false;
     QDateTime c1, c2;
     QString s; // c2 - c1 as "nn:ss:zzz"
 
-    TNotesFetcher* fetcher_ = nullptr;
+    // Made when the window is shown: they need the fields the caller fills after construction.
+    std::unique_ptr<TNotesAssembly> notes_;
+    // Gone once the window closes, with the fetch it ran.
+    std::unique_ptr<TNotesFetcher> fetcher_;
     // Made by the first press; lives as long as the window, since the window may close from inside
     // one of its own steps.
     std::unique_ptr<TFormInsDownload> import_;
     bool shown_ = false;
-    bool showingError_ = false; // ShowHtml_Error is putting the error page on view
     bool closed_ = false;
 };
 

@@ -88,12 +88,16 @@ void TfUpdMain::pFormIns(TFormInsArgs args) {
     window->x = std::move(args);
     window->process = {computerInfo, folders.programFolder, webSettings, OrgIde, OrgNam};
     window->shellOpener = shellOpener.get();
+    // The report ends after the window has closed when its server is slow.
+    const auto reportHint = [this](const std::string& yOdoRes) {
+        StatusBar->setToolTip(QStringLiteral("Uloženie: ") +
+                              (yOdoRes.empty() ? QStringLiteral("Žiadne") : QString::fromStdString(yOdoRes)));
+    };
+    window->onReportEnd = reportHint;
     window->pShowModal();
     pRefresh();
     pCursorToAgenda(age);
-    StatusBar->setToolTip(QStringLiteral("Uloženie: ") + (window->yOdoRes.empty()
-                                                              ? QStringLiteral("Žiadne")
-                                                              : QString::fromStdString(window->yOdoRes)));
+    reportHint(window->yOdoRes);
 }
 
 void TfUpdMain::pCursorToAgenda(const std::string& age) {

@@ -51,11 +51,10 @@ struct TRoad {
         programFolder = demo::fDemoSuiteWrite(driveC, {server->fWebBase(), caFile});
         qputenv("QELUPD_HOME", QByteArray::fromStdString(programFolder));
         internet.connected = true;
-        fInstallPlatform().internet = &internet;
         main = std::make_unique<TfUpdMain>(data, false);
+        main->formInsFactory = fFormInsDefaultFactory({&internet, nullptr, nullptr});
         main->shellOpener = std::make_unique<test::TFakeShellOpener>();
     }
-    ~TRoad() { fInstallPlatform() = {}; }
 
     bool fShowAndWait() {
         main->show();
@@ -237,9 +236,10 @@ void RoadTest::updateGoesTheWholeRoad() {
     QVERIFY(!fs::exists(road.fWorkFolder()));
     QVERIFY(fs::is_directory(road.programFolder + "TEMP"));
 
-    // The server kept one report; descrambled, it names the update and the computer.
+    // The server kept one report; descrambled, it names the update and the computer. It is sent
+    // after the window has closed.
+    QTRY_COMPARE_WITH_TIMEOUT(road.server->fReports().size(), size_t(1), 20000);
     const std::vector<std::string> reports = road.server->fReports();
-    QCOMPARE(reports.size(), size_t(1));
     const TComputerTexts& computer = road.main->computerInfo;
     const std::map<std::string, std::string> expected = {{"key", demo::kDemoOdoKey},
                                                          {"Ico", demo::kDemoIco},
@@ -267,8 +267,8 @@ void RoadTest::updateGoesTheWholeRoad() {
     QCOMPARE(road.data.tAkt1.FieldByName("Ver"), std::string("14017"));
     QCOMPARE(road.data.tAkt1.FieldByName("Exc"), std::string("20"));
     QCOMPARE(road.main->fPage(TPage::Akt1)->fGrid()->currentIndex().row(), road.data.tAkt1.RecNo() - 1);
-    QVERIFY2(fStampedHint(road.main->StatusBar->toolTip(), QStringLiteral("OK")),
-             qPrintable(road.main->StatusBar->toolTip()));
+    QTRY_VERIFY2_WITH_TIMEOUT(fStampedHint(road.main->StatusBar->toolTip(), QStringLiteral("OK")),
+                              qPrintable(road.main->StatusBar->toolTip()), 20000);
 
     // The next update goes the same road; then Rob has nothing left to install and its new version
     // stands among the current versions.
@@ -278,7 +278,7 @@ void RoadTest::updateGoesTheWholeRoad() {
     QVERIFY(next.opened);
     QVERIFY(next.notes.contains(QStringLiteral("verzia 14.0.1.7 zo dňa 20.11.2026")));
     QCOMPARE(fInstalledVersion(road), std::string("14.0.1.7 20.11.2026"));
-    QCOMPARE(road.server->fReports().size(), size_t(2));
+    QTRY_COMPARE_WITH_TIMEOUT(road.server->fReports().size(), size_t(2), 20000);
     QCOMPARE(fReportShown(road.server->fReports().back())["Ver"], std::string("14017"));
     QCOMPARE(road.fRow(TPage::Akt1, "Rob"), -1);
     const int current = road.fRow(TPage::Akt2, "Rob", "30");
@@ -300,9 +300,10 @@ void RoadTest::failedInstallationLeavesTheAgendaAsItWas_data() {
         << TBreak([](TRoad& road, TfFormIns&) { road.server.reset(); }) << static_cast<int>(TClose::AfterABox)
         << QStringLiteral("Chyba!") << false << QString();
     // The server answers with a page where the package should be: no archive to unpack.
-    QTest::newRow("corrupted package")
-        << TBreak([](TRoad&, TfFormIns& window) { window.x.xFil = "verzie/rob.html"; })
-        << static_cast<int>(TClose::AfterABox) << QStringLiteral("POZOR !") << true << QStringLiteral("e33");
+    QTest::newRow("corrupted package") << TBreak([](TRoad&, TfFormIns& window) {
+        static_cast<TFormInsWindow&>(window).x.xFil = "verzie/rob.html";
+    }) << static_cast<int>(TClose::AfterABox)
+                                       << QStringLiteral("POZOR !") << true << QStringLiteral("e33");
     // Offline: the press stops with only the status line saying why, nothing in the trail.
     QTest::newRow("offline") << TBreak([](TRoad& road, TfFormIns&) { road.internet.connected = false; })
                              << static_cast<int>(TClose::AtOnce) << QString() << true << QString();
@@ -337,6 +338,8 @@ void RoadTest::failedInstallationLeavesTheAgendaAsItWas() {
     QCOMPARE(road.data.tAkt1.FieldByName("Ver"), std::string("14016"));
     QCOMPARE(road.data.tAkt1.FieldByName("Exc"), std::string("20"));
 
+    if (reported)
+        QTRY_VERIFY_WITH_TIMEOUT(fStampedHint(road.main->StatusBar->toolTip(), QStringLiteral("OK")), 20000);
     const QString hint = road.main->StatusBar->toolTip();
     if (!reported) {
         QVERIFY2(!fStampedHint(hint, QStringLiteral("OK")) && hint.startsWith(QStringLiteral("Uloženie: ")),

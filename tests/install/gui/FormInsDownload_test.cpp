@@ -6,11 +6,11 @@
 #include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
+#include "support/InstallSequenceProbe.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
 #include "support/ZipWriter.h"
-#include "support/gui/BoxAnswer.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -24,6 +24,7 @@
 
 using namespace qel;
 namespace fs = std::filesystem;
+using Probe = test::TInstallSequenceProbe;
 
 namespace {
 
@@ -55,6 +56,7 @@ class FormInsDownloadTest : public QObject {
     std::unique_ptr<test::TTempDir> dir_;
     std::unique_ptr<test::THttpsTestServer> server_;
     test::TFakeInternet internet_;
+    test::TRecordingMessages messages_;
     std::string Nav;
 };
 
@@ -64,12 +66,11 @@ void FormInsDownloadTest::init() {
     server_ =
         std::make_unique<test::THttpsTestServer>(test::fSharedAuthority().fServerCertificate({"localhost"}));
     internet_.connected = true;
-    fInstallPlatform().internet = &internet_;
+    messages_.messages.clear();
     Nav.clear();
 }
 
 void FormInsDownloadTest::cleanup() {
-    fInstallPlatform() = {};
     server_.reset();
     dir_.reset();
 }
@@ -83,13 +84,13 @@ std::unique_ptr<TFormInsDownload> FormInsDownloadTest::fImport(TWindow& w, const
     inputs.access.trust.caFile = dir_->write("ca.pem", test::fSharedAuthority().fCertificatePem());
     const std::string work = fWork();
     return std::make_unique<TFormInsDownload>(
-        &w.window, TInstallWidgets{&w.window, w.statusLine, w.statusBar, w.gauge},
+        TInstallWidgets{&w.window, w.statusLine, w.statusBar, w.gauge},
         [&w, work] {
             ++w.closed;
             test::TRecordingMessages messages;
             fFolderRemove(work, messages);
         },
-        std::move(inputs), Nav);
+        std::move(inputs), Nav, TInstallPlatform{&internet_, nullptr, nullptr}, messages_);
 }
 
 void FormInsDownloadTest::setupRunsThenTheWindowClosesAndTheWorkFolderIsGone() {
@@ -109,7 +110,7 @@ void FormInsDownloadTest::setupRunsThenTheWindowClosesAndTheWorkFolderIsGone() {
     QCOMPARE(test::fReadFile(dir_->path() / "prog" / "TEMP" / "ran.txt"), std::string("ran\n"));
     QVERIFY(!fs::exists(fWork()));
     QCOMPARE(Nav, std::string("i"));
-    QCOMPARE(import->fState(), TInstallState::Closed);
+    QCOMPARE(Probe::fStateOf(*import), TInstallState::Closed);
     QVERIFY(w.gauge->isVisible());
     QVERIFY(w.gauge->maximum() > 0);
     QCOMPARE(w.gauge->value(), w.gauge->maximum());
@@ -135,12 +136,11 @@ void FormInsDownloadTest::setupThatHandsOverToAChildIsWaitedFor() {
     // before the child's end finds none.
     QCOMPARE(test::fReadFile(dir_->path() / "prog" / "TEMP" / "child.txt"), std::string("kept\n"));
     QVERIFY(!fs::exists(fWork()));
-    QCOMPARE(import->fState(), TInstallState::Closed);
+    QCOMPARE(Probe::fStateOf(*import), TInstallState::Closed);
 }
 
 void FormInsDownloadTest::secondPressDuringTheDownloadDoesNothingAndClosingCancelsIt() {
     server_->pServeDribble("/rob/pkg.zip", std::string(256, 'z'), std::chrono::milliseconds(20));
-    test::TBoxAnswerer boxes({QStringLiteral("OK")}, 3000);
     TWindow w;
     auto import = fImport(w, "/rob/pkg.zip");
     const std::string part = fWork() + "/qel_akt.zip.part";
@@ -149,7 +149,7 @@ void FormInsDownloadTest::secondPressDuringTheDownloadDoesNothingAndClosingCance
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(part) && fs::file_size(part) > 0, 20000);
     QVERIFY2(w.window.isEnabled(), "the window stays usable during the download");
     import->bbImportClick();
-    QCOMPARE(import->fState(), TInstallState::Downloading);
+    QCOMPARE(Probe::fStateOf(*import), TInstallState::Downloading);
     QVERIFY2(fs::exists(part), "the folder being written was not cleaned");
     QCOMPARE(server_->fRequests().size(), std::size_t{1});
 
@@ -157,12 +157,13 @@ void FormInsDownloadTest::secondPressDuringTheDownloadDoesNothingAndClosingCance
     cancelled.start();
     import->pCancel();
     QVERIFY(cancelled.elapsed() < test::kCancelBound.count());
-    QTest::qWait(200); // time for anything that would still come back
+    // Whatever the worker had queued for the window is delivered now, or never.
+    QCoreApplication::processEvents();
 
-    QCOMPARE(import->fState(), TInstallState::Cancelled);
+    QCOMPARE(Probe::fStateOf(*import), TInstallState::Cancelled);
     QVERIFY(!fs::exists(part));
     QVERIFY(!fs::exists(fWork() + "/qel_akt.zip"));
-    QVERIFY2(boxes.seen.isEmpty(), "no error box after the window closed");
+    QVERIFY2(messages_.messages.empty(), "no error box after the window closed");
     QCOMPARE(Nav, std::string());
     QCOMPARE(w.closed, 0);
 }

@@ -115,15 +115,16 @@ void FormInsFromMainWindowTest::notesLinkAndReportOfOneUpdate() {
     QCOMPARE(caption, QStringLiteral("Aktualizácia agendy ..."));
     QVERIFY(notes.contains(QStringLiteral("Verzia 2.0.0.0")));
     QCOMPARE(m.shell->targets, std::vector<std::string>{"https://www.qel.sk/rob/navod.pdf"});
+    // The report ends after the window has closed; then the hint tells its outcome.
+    const QRegularExpression accepted(
+        QStringLiteral("^Uloženie: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d OK$"));
+    QTRY_VERIFY_WITH_TIMEOUT(accepted.match(m.main->StatusBar->toolTip()).hasMatch(), 20000);
     const auto requests = m.server.fRequests();
     QCOMPARE(requests.size(), 2u);
     const QString body = QString::fromStdString(requests[1].body);
     QVERIFY2(body.startsWith(QStringLiteral("key=QEL_2024-05-01&Ico=")), qPrintable(body));
     QVERIFY2(body.contains(QStringLiteral("&Age=Rob&Ide=ROB&Ver=2000&Dat=2026-02-01&Uda=I&Nav=p&Win=")),
              qPrintable(body));
-    QVERIFY(QRegularExpression(QStringLiteral("^Uloženie: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d OK$"))
-                .match(m.main->StatusBar->toolTip())
-                .hasMatch());
 }
 
 void FormInsFromMainWindowTest::reportAnswerInMarkupShowsAsWritten() {
@@ -145,6 +146,7 @@ void FormInsFromMainWindowTest::reportAnswerInMarkupShowsAsWritten() {
     closer.start();
     m.pInstallClick();
     closer.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(m.main->StatusBar->toolTip().startsWith(QStringLiteral("Uloženie: 2")), 20000);
 
     const QString tip = test::fHoverTip(*m.main->StatusBar);
     QVERIFY2(QRegularExpression(

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 using namespace qel;
 
@@ -65,6 +66,7 @@ class NotesFetcherTest : public QObject {
     void imagesWithinTheirPixels_data();
     void imagesWithinTheirPixels();
     void cancelAbandonsTheWorkerAndDropsItsResult();
+    void resultReachesOnlyALivingContext();
 };
 
 void NotesFetcherTest::imagesWithinTheirPixels_data() {
@@ -102,7 +104,8 @@ void NotesFetcherTest::cancelAbandonsTheWorkerAndDropsItsResult() {
     auto* fetcher = new TNotesFetcher({});
     fNotesPageWork() = fNotesFetch;
     int delivered = 0;
-    fetcher->pPageFetch("https://localhost:1/akt", [&](TNotesFetched) { ++delivered; });
+    QObject window;
+    fetcher->pPageFetch("https://localhost:1/akt", &window, [&](TNotesFetched) { ++delivered; });
     QVERIFY(slow.fWaitStarted());
     QVERIFY(fetcher->fRunning());
 
@@ -115,6 +118,24 @@ void NotesFetcherTest::cancelAbandonsTheWorkerAndDropsItsResult() {
     QTRY_VERIFY(slow.ended);
     QTest::qWait(50);
     QCOMPARE(delivered, 0);
+}
+
+void NotesFetcherTest::resultReachesOnlyALivingContext() {
+    TNotesFetcher fetcher({});
+    std::vector<bool> delivered; // whether each delivered fetch loaded
+    {
+        QObject closedWindow;
+        fetcher.pPageFetch("https://localhost:1/akt", &closedWindow,
+                           [&](TNotesFetched fetched) { delivered.push_back(fetched.loaded); });
+    }
+    QTRY_VERIFY(!fetcher.fRunning());
+    QVERIFY(delivered.empty());
+
+    QObject window;
+    fetcher.pPageFetch("https://localhost:1/akt", &window,
+                       [&](TNotesFetched fetched) { delivered.push_back(fetched.loaded); });
+    QTRY_VERIFY(!fetcher.fRunning());
+    QCOMPARE(delivered, std::vector<bool>{false});
 }
 
 QTEST_MAIN(NotesFetcherTest)

@@ -10,9 +10,9 @@
 #include "support/FakePlatform.h"
 #include "support/FifoWatch.h"
 #include "support/HttpsTestServer.h"
+#include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
-#include "support/gui/BoxAnswer.h"
 #include "support/gui/HoverTip.h"
 
 #include <QBuffer>
@@ -77,8 +77,9 @@ long fResidentMb() {
 // An update of ROB10 to 14.0.1.5 with 14.0.1.2 installed, whose notes are one page.
 struct TWindowOnServer {
     TWindowOnServer() : server(test::fSharedAuthority().fServerCertificate({"localhost"})) {
-        window = std::make_unique<TfFormIns>(nullptr);
-        TFormInsArgs& a = window->x;
+        internet.connected = true;
+        window = std::make_unique<TfFormIns>(nullptr, TInstallPlatform{&internet, nullptr, &messages});
+        TFormInsArgs& a = static_cast<TFormInsWindow&>(*window).x;
         a.xAge = "Rob";
         a.xNam = "Robot";
         a.xWeb = "rob/akt";
@@ -112,6 +113,8 @@ struct TWindowOnServer {
     test::TTempDir dir;
     test::THttpsTestServer server;
     test::TFakeShellOpener shell;
+    test::TFakeInternet internet;
+    test::TRecordingMessages messages;
     std::unique_ptr<TfFormIns> window;
 };
 
@@ -342,23 +345,18 @@ void TfFormInsHostileTest::slowParseNeverHoldsTheWindow() {
 void TfFormInsHostileTest::headerValueInTheHintShowsAsWritten() {
     TWindowOnServer w;
     test::TFifoWatch fifo(w.dir.folder() + "fifo");
-    test::TFakeInternet internet;
-    internet.connected = true;
-    fInstallPlatform().internet = &internet;
-    w.window->x.xWeb.clear();
+    static_cast<TFormInsWindow&>(*w.window).x.xWeb.clear();
     w.dir.write("TEMP/.keep", "");
     const std::string value = "<img src=" + fifo.fPath() + "><table><tr><td>";
     // Chunked: no size header of its own comes before this one.
     w.server.pServe("/base/rob/ROB10_14015.zip", 200, "PK", {{"X-Content-Length", value}},
                     test::TBodyForm::Chunked);
     w.window->show();
-    test::TBoxAnswerer boxes({QStringLiteral("OK")});
 
     w.window->bbImport->click();
 
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 20000);
-    fInstallPlatform() = {};
-    QCOMPARE(boxes.seen[0].text, QStringLiteral("Chyba!\nKritická chyba pri sťahovaní!"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.messages.texts().size(), size_t(1), 20000);
+    QCOMPARE(w.messages.texts()[0], std::string("Chyba!\rKritická chyba pri sťahovaní!"));
     QCOMPARE(w.window->StatusBarImpPanels[0]->text(), QStringLiteral("Kritická chyba pri sťahovaní!"));
     // The mouse rests on the status line; its hint is the status bar's.
     const QString tip = test::fHoverTip(*w.window->StatusBarImpPanels[0]);

@@ -7,12 +7,13 @@
 #include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
+#include "support/InstallSequenceProbe.h"
 #include "support/RawTlsServer.h"
+#include "support/RecordingMessages.h"
 #include "support/ReportSample.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
 #include "support/ZipWriter.h"
-#include "support/gui/BoxAnswer.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -35,17 +36,18 @@ namespace qel {
 // The window's private fields, for the tests.
 struct TFormInsProbe {
     static QString Nav(const TfFormIns& w) { return QString::fromStdString(w.Nav); }
-    static QString Errors(const TfFormIns& w) { return QString::fromStdString(w.Errors); }
-    static bool KoniecStartu(const TfFormIns& w) { return w.KoniecStartu; }
+    static QString Errors(const TfFormIns& w) {
+        return w.notes_ ? QString::fromStdString(w.notes_->fErrors()) : QString();
+    }
+    static bool KoniecStartu(const TfFormIns& w) { return w.notes_ && w.notes_->fKoniecStartu(); }
     static TInstallState State(const TfFormIns& w) {
-        return w.import_ ? w.import_->fState() : TInstallState::Idle;
+        return w.import_ ? test::TInstallSequenceProbe::fStateOf(*w.import_) : TInstallState::Idle;
     }
 };
 
 } // namespace qel
 
 using namespace qel;
-using qel::test::TBoxAnswerer;
 using qel::test::TFakeShellOpener;
 using P = qel::TFormInsProbe;
 
@@ -90,13 +92,16 @@ std::string fSection(const std::string& id, const std::string& inner) {
 
 struct TWindowOnServer {
     TWindowOnServer() : server(test::fSharedAuthority().fServerCertificate({"localhost"})) {
-        window = std::make_unique<TfFormIns>(nullptr);
-        window->x = fRobotUpdate();
+        internet.connected = true;
+        window = std::make_unique<TfFormIns>(nullptr, TInstallPlatform{&internet, nullptr, &messages});
+        args() = fRobotUpdate();
         window->process.programFolder = dir.folder();
         window->process.webSettings.WebBase = server.fUrl("/base/");
         window->process.webSettings.CaFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
         window->shellOpener = &shell;
     }
+    // The input fields (TfFormIns::x is QWidget's position).
+    TFormInsArgs& args() const { return static_cast<TFormInsWindow&>(*window).x; }
     // Shows the window and waits until its notes view has completed a page.
     bool fShowAndWait() {
         window->show();
@@ -117,6 +122,8 @@ struct TWindowOnServer {
     test::TTempDir dir;
     test::THttpsTestServer server;
     TFakeShellOpener shell;
+    test::TFakeInternet internet;
+    test::TRecordingMessages messages;
     std::unique_ptr<TfFormIns> window;
 };
 
@@ -150,6 +157,7 @@ class TfFormInsTest : public QObject {
     void refreshWithoutNotesPageSaysSo();
     void closingSendsTheReportAndRemovesTheWorkFolder();
     void closingWithoutPermissionSendsNothing();
+    void closingLeavesASilentReportServerToTheReport();
     void closingCutsOffAFetchAtOnce();
     void installationButtonInstallsThenTheWindowClosesWithTheReport();
     void closingWhileTheSetupRunsLeavesTheWorkFolder();
@@ -193,10 +201,6 @@ void TfFormInsTest::notesOfBothPagesInDocumentOrder() {
     QCOMPARE(w.window->StatusBarImpPanels[1]->text(),
              QStringLiteral("  Inštalačný súbor rob/ROB10_14015.zip"));
     QCOMPARE(P::Nav(*w.window), QString());
-
-    // The picture of the window for the notes of this change.
-    if (const QByteArray shot = qgetenv("QEL_FORMINS_SCREENSHOT"); !shot.isEmpty())
-        QVERIFY(w.window->grab().save(QString::fromLocal8Bit(shot)));
 }
 
 void TfFormInsTest::pagesThatCannotLoadGiveTheErrorPage_data() {
@@ -250,7 +254,7 @@ void TfFormInsTest::pagesThatCannotLoadGiveTheErrorPage() {
 
 void TfFormInsTest::withoutCurrentPageNothingLoads() {
     TWindowOnServer w;
-    w.window->x.xWeb.clear();
+    w.args().xWeb.clear();
     w.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
     QTest::qWait(100);
@@ -291,7 +295,7 @@ void TfFormInsTest::clickedLinksLeaveTheWindow() {
     QFETCH(QString, opened);
     QFETCH(QString, nav);
     TWindowOnServer w;
-    w.window->x.xWeo.clear();
+    w.args().xWeo.clear();
     w.server.pServe(
         "/base/rob/akt", 200,
         fNotesPage(fSection("v14015", "<p><a href=\"" + link.toStdString() + "\">odkaz</a></p>")));
@@ -316,7 +320,7 @@ void TfFormInsTest::localLinksShowInTheView() {
     TWindowOnServer w;
     const std::string other =
         w.dir.write("TEMP/TEMP-QEL/zmeny.html", "<html><body><p>Zoznam zmien \x9A</p></body></html>");
-    w.window->x.xWeo.clear();
+    w.args().xWeo.clear();
     w.server.pServe("/base/rob/akt", 200, fNotesPage(fSection("v14015", "<p>Notes</p>")));
     QVERIFY(w.fShowAndWait());
     QTextBrowser& view = *w.window->WebBrowserFinal;
@@ -345,7 +349,7 @@ void TfFormInsTest::remoteImagesArriveBeforeThePageShows() {
     const std::string image = w.server.fUrl("/img/red.png");
     w.server.pServe("/img/none.png", 404, "");
     const std::string missing = w.server.fUrl("/img/none.png");
-    w.window->x.xWeo.clear();
+    w.args().xWeo.clear();
     w.server.pServe("/base/rob/akt", 200,
                     fNotesPage(fSection("v14015", "<p><img src=\"" + image + "\"><img src=\"" + missing +
                                                       "\"><img src=\"" + image + "\"></p>")));
@@ -369,18 +373,17 @@ void TfFormInsTest::refreshWithoutNotesPageSaysSo() {
     TWindowOnServer w;
     w.server.pServe("/base/rob/akt", 404, "");
     QVERIFY(w.fShowAndWait());
-    TBoxAnswerer answers({QStringLiteral("OK")});
     w.window->bbRefresh->click();
-    QCOMPARE(answers.seen.size(), 1);
-    QCOMPARE(answers.seen[0].title, QStringLiteral("Chyba"));
-    QCOMPARE(answers.seen[0].text, QStringLiteral("Súbor ") + QString::fromStdString(w.dir.folder()) +
-                                       QStringLiteral("qel_ver.html neexistuje!"));
+    QCOMPARE(w.messages.messages.size(), size_t(1));
+    QCOMPARE(w.messages.messages[0].kind, TMsgKind::Error);
+    QCOMPARE(w.messages.messages[0].buttons, TMsgButtons{TMsgButton::Ok}.mask());
+    QCOMPARE(w.messages.messages[0].text, "Súbor " + w.dir.folder() + "qel_ver.html neexistuje!");
 }
 
 void TfFormInsTest::closingSendsTheReportAndRemovesTheWorkFolder() {
     TWindowOnServer w;
     const TReportInputs sample = test::fSampleReport();
-    TFormInsArgs& x = w.window->x;
+    TFormInsArgs& x = w.args();
     x.xInfOdo = true;
     x.xAge = sample.xAge;
     x.xIde = sample.xIde;
@@ -405,6 +408,8 @@ void TfFormInsTest::closingSendsTheReportAndRemovesTheWorkFolder() {
 
     QTest::keyClick(w.window.get(), Qt::Key_Escape);
     QVERIFY(!w.window->isVisible());
+    // The report ends after the close.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.window->yOdoRes.empty(), 20000);
     const auto requests = w.server.fRequests();
     QCOMPARE(requests.size(), 2u);
     QCOMPARE(requests[1].method, std::string("POST"));
@@ -420,7 +425,7 @@ void TfFormInsTest::closingSendsTheReportAndRemovesTheWorkFolder() {
 
 void TfFormInsTest::closingWithoutPermissionSendsNothing() {
     TWindowOnServer w;
-    w.window->x.xWeb.clear();
+    w.args().xWeb.clear();
     w.window->process.webSettings.OdoKey = test::kSampleOdoKey;
     w.window->process.webSettings.ScrambleKey = test::kSampleScrambleKey;
     w.server.pServe("/base/QELWIN/DATA/akt_dat10_record_add.php", 200, "OK");
@@ -429,6 +434,41 @@ void TfFormInsTest::closingWithoutPermissionSendsNothing() {
     QVERIFY(!w.window->isVisible());
     QVERIFY(w.server.fRequests().empty());
     QCOMPARE(w.window->yOdoRes, std::string());
+}
+
+void TfFormInsTest::closingLeavesASilentReportServerToTheReport() {
+    TWindowOnServer w;
+    w.args().xInfOdo = true;
+    w.args().xWeb.clear();
+    w.window->process.webSettings.OdoKey = test::kSampleOdoKey;
+    w.window->process.webSettings.ScrambleKey = test::kSampleScrambleKey;
+    auto silent =
+        std::make_unique<test::THttpsTestServer>(test::fSharedAuthority().fServerCertificate({"localhost"}));
+    silent->pNeverAnswer("/base/QELWIN/DATA/akt_dat10_record_add.php");
+    w.window->process.webSettings.WebBase = silent->fUrl("/base/");
+    std::vector<std::string> outcomes;
+    w.window->onReportEnd = [&outcomes](const std::string& yOdoRes) { outcomes.push_back(yOdoRes); };
+    w.window->show();
+
+    QElapsedTimer closing;
+    closing.start();
+    w.window->close();
+    const qint64 took = closing.elapsed();
+    QVERIFY2(took < test::kCancelBound.count(), qPrintable(QString::number(took)));
+    QVERIFY(!w.window->isVisible());
+
+    // The report goes on without the window, and its outcome still reaches the owner.
+    QTRY_VERIFY_WITH_TIMEOUT(!silent->fRequests().empty(), 20000);
+    QCOMPARE(silent->fRequests()[0].method, std::string("POST"));
+    w.window.reset();
+    QVERIFY(outcomes.empty());
+    silent.reset(); // the server answers at last, as it ends
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), size_t(1), 20000);
+    // Whatever the server's end answered, behind the time stamp of the sending.
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "))
+                 .match(QString::fromStdString(outcomes[0]))
+                 .hasMatch(),
+             outcomes[0].c_str());
 }
 
 void TfFormInsTest::closingCutsOffAFetchAtOnce() {
@@ -452,10 +492,7 @@ void TfFormInsTest::closingCutsOffAFetchAtOnce() {
 
 void TfFormInsTest::installationButtonInstallsThenTheWindowClosesWithTheReport() {
     TWindowOnServer w;
-    test::TFakeInternet internet;
-    internet.connected = true;
-    fInstallPlatform().internet = &internet;
-    w.window->x.xInfOdo = true;
+    w.args().xInfOdo = true;
     w.window->process.webSettings.OdoKey = test::kSampleOdoKey;
     w.window->process.webSettings.ScrambleKey = test::kSampleScrambleKey;
     // The setup program leaves its mark beside the work folder, which the close removes.
@@ -470,8 +507,8 @@ void TfFormInsTest::installationButtonInstallsThenTheWindowClosesWithTheReport()
     w.window->bbImport->click();
 
     QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 20000);
-    fInstallPlatform() = {};
     QCOMPARE(w.dir.read("TEMP/ran.txt"), std::string("ran\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.window->yOdoRes.empty(), 20000);
     QVERIFY(!w.dir.exists("TEMP/TEMP-QEL"));
     const auto requests = w.server.fRequests();
     QVERIFY(!requests.empty());
@@ -483,9 +520,6 @@ void TfFormInsTest::installationButtonInstallsThenTheWindowClosesWithTheReport()
 
 void TfFormInsTest::closingWhileTheSetupRunsLeavesTheWorkFolder() {
     TWindowOnServer w;
-    test::TFakeInternet internet;
-    internet.connected = true;
-    fInstallPlatform().internet = &internet;
     // The setup runs until the test lets it end, or until its folder is gone.
     w.server.pServe("/base/rob/ROB10_14015.zip", 200,
                     test::fZipArchive({test::fZipFile(
@@ -503,7 +537,6 @@ void TfFormInsTest::closingWhileTheSetupRunsLeavesTheWorkFolder() {
     closing.start();
     w.window->close();
     const qint64 took = closing.elapsed();
-    fInstallPlatform() = {};
 
     QVERIFY(!w.window->isVisible());
     QVERIFY2(took < test::kCancelBound.count(), qPrintable(QString::number(took)));
@@ -515,9 +548,6 @@ void TfFormInsTest::closingWhileTheSetupRunsLeavesTheWorkFolder() {
 
 void TfFormInsTest::closingWhileUnpackingIsRefusedAtOnce() {
     TWindowOnServer w;
-    test::TFakeInternet internet;
-    internet.connected = true;
-    fInstallPlatform().internet = &internet;
     // Enough entries that the unpacking lasts well past the close.
     std::vector<test::TZipEntrySpec> entries{test::fZipFile("setup.exe", "#!/bin/sh\n", 0755)};
     for (int i = 0; i < 3000; ++i)
@@ -541,7 +571,6 @@ void TfFormInsTest::closingWhileUnpackingIsRefusedAtOnce() {
     QCOMPARE(P::State(*w.window), TInstallState::Unpacking);
     // The installation goes on and closes the window when the setup has ended.
     QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 20000);
-    fInstallPlatform() = {};
     QCOMPARE(P::Nav(*w.window), QStringLiteral("e01i"));
     QVERIFY(!w.dir.exists("TEMP/TEMP-QEL"));
 }
