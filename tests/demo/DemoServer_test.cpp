@@ -13,9 +13,9 @@
 #include "install/SetupSearch.h"
 #include "install/ZipExtract.h"
 #include "platform/HttpsClient.h"
-#include "platform/RunAndWait.h"
 #include "platform/SpawnStarter.h"
 #include "support/RecordingMessages.h"
+#include "support/SetupRunAndWait.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
 
@@ -158,7 +158,7 @@ TEST_P(DemoPackageTest, SetupInstallsTheNewerExecutable) {
     ASSERT_FALSE(setup.empty());
     TSpawnStarter starter;
     test::TRecordingMessages messages;
-    EXPECT_EQ(fRunAndWait(starter, messages, setup, ""), kRunEnded);
+    EXPECT_EQ(test::fRunAndWait(starter, messages, setup, ""), kRunEnded);
     EXPECT_TRUE(messages.texts().empty());
 
     std::string version, datum;
