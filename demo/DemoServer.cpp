@@ -61,7 +61,7 @@ void TDemoServer::pResourcesBuild() {
             const TDemoPage page = fNotesPage(a, older, base);
             const std::string path = older ? fOlderNotesPath(a) : fNotesPath(a);
             // In-page anchors of the notes become links to path + "/#anchor".
-            resources_[path] = resources_[path + "/"] = {page.contentType, page.bytes};
+            resources_[path] = resources_[path + "/"] = {page.contentType, page.bytes, {}};
         }
         for (const TDemoUpdate& u : a.updates) {
             std::string package = fUpdatePackage(a, u);
@@ -69,7 +69,7 @@ void TDemoServer::pResourcesBuild() {
             const std::string etag = "\"" + std::to_string(std::hash<std::string>{}(package)) + "\"";
             resources_[fPackageFolder(a) + "/" + fPackageFile(u)] = {"application/zip", std::move(package),
                                                                      etag};
-            resources_[fChangeListPath(a, u)] = {"text/plain; charset=UTF-8", fChangeListText(a, u)};
+            resources_[fChangeListPath(a, u)] = {"text/plain; charset=UTF-8", fChangeListText(a, u), {}};
         }
     }
 }

@@ -248,6 +248,7 @@ void pSetOutcome(TTransfer& t, const std::optional<int>& result, const char* err
         t.response.cancelled = true;
         t.response.error = kCancelled;
     } else if (*result != CURLE_OK) {
+        t.response.libraryCode = *result;
         t.response.error = !t.refusal.empty() ? t.refusal
                            : *errorText       ? errorText
                                               : curl_easy_strerror(static_cast<CURLcode>(*result));

@@ -81,6 +81,9 @@ struct THttpsResponse {
     bool cancelled = false;
     // Why the response is not complete; empty when it is.
     std::string error;
+    // libcurl's result code of the transfer (CURLcode): 0 when it ended well or was cancelled. The
+    // kind of a failure, where error is the library's text in its language.
+    int libraryCode = 0;
     // The lines of the last response, status line first, without line ends.
     std::vector<std::string> headerLines;
     std::string body; // only when the request has no dest

@@ -221,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "coded"),
                       true, false, kCritical, kCritHint + "The server sent the answer in the coding \"gzip\"",
                       std::nullopt, 7},
-        TDownloadCase{"Trickle", fDribbled("x", 100ms), true, false, kCritical,
-                      kCritHint + "Operation too slow", std::nullopt, -1}),
+        TDownloadCase{"Trickle", fDribbled("x", 100ms), true, false, kCritical, kCritHint, std::nullopt, -1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(DownloadTest, AStatusBelow100IsAnUnknownErrorNotAMissingServer) {
