@@ -6,8 +6,10 @@
 #include "DemoReport.h"
 #include "install/ReportSend.h"
 #include "support/CatalogueGenerator.h"
+#include "support/RangeAnswer.h"
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 
 namespace qel::demo {
@@ -59,11 +61,15 @@ void TDemoServer::pResourcesBuild() {
             const TDemoPage page = fNotesPage(a, older, base);
             const std::string path = older ? fOlderNotesPath(a) : fNotesPath(a);
             // In-page anchors of the notes become links to path + "/#anchor".
-            resources_[path] = resources_[path + "/"] = {page.contentType, page.bytes};
+            resources_[path] = resources_[path + "/"] = {page.contentType, page.bytes, {}};
         }
         for (const TDemoUpdate& u : a.updates) {
-            resources_[fPackageFolder(a) + "/" + fPackageFile(u)] = {"application/zip", fUpdatePackage(a, u)};
-            resources_[fChangeListPath(a, u)] = {"text/plain; charset=UTF-8", fChangeListText(a, u)};
+            std::string package = fUpdatePackage(a, u);
+            // Each package's own tag: a rebuilt demo never continues an older one.
+            const std::string etag = "\"" + std::to_string(std::hash<std::string>{}(package)) + "\"";
+            resources_[fPackageFolder(a) + "/" + fPackageFile(u)] = {"application/zip", std::move(package),
+                                                                     etag};
+            resources_[fChangeListPath(a, u)] = {"text/plain; charset=UTF-8", fChangeListText(a, u), {}};
         }
     }
 }
@@ -74,6 +80,11 @@ void TDemoServer::pServeResource(const httplib::Request& request, httplib::Respo
         response.status = 404;
         response.set_content("<html><body><h1>404</h1><p>Stránka neexistuje.</p></body></html>",
                              "text/html; charset=UTF-8");
+        return;
+    }
+    if (!found->second.etag.empty()) {
+        qel::test::pAnswerRanged(request, response, found->second.bytes, found->second.etag,
+                                 found->second.contentType);
         return;
     }
     response.set_content(found->second.bytes, found->second.contentType);

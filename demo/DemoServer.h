@@ -1,6 +1,7 @@
 #pragma once
 // The maker's web server for the demo: HTTPS on 127.0.0.1 and a free port, serving the agendas'
-// notes pages, their change lists and update packages, and the report endpoint, which accepts a
+// notes pages, their change lists and update packages (by ranges, with an entity tag, so a broken
+// download continues), and the report endpoint, which accepts a
 // report whose access key is right, answers "OK" and keeps its raw body.
 #include "support/TestCertificates.h"
 #include "support/TestTls.h"
@@ -35,6 +36,7 @@ class TDemoServer {
     struct TResource {
         std::string contentType;
         std::string bytes;
+        std::string etag; // packages only: they are served by ranges too
     };
     void pResourcesBuild();
     void pServeResource(const httplib::Request& request, httplib::Response& response) const;

@@ -15,15 +15,9 @@ void TDownloadGauge::SynapseDownHttpProgressNotification(const std::string&, std
 }
 
 TDownload::TDownload(TDownloadView& view, TMessages& messages, TInternetState& internet, std::string& nav,
-                     TDownloadAccess access)
-    : view_(view), messages_(messages), internet_(internet), Nav(nav), access_(std::move(access)) {}
-
-bool TDownload::fImport(const std::string& Source, const std::string& Dest) {
-    if (!fBegin(Source, Dest)) return false;
-    TDownloadGauge gauge(view_);
-    pTransfer(gauge);
-    return fEnd();
-}
+                     TDownloadAccess access, std::string keptPart)
+    : view_(view), messages_(messages), internet_(internet), Nav(nav), access_(std::move(access)),
+      keptPart_(std::move(keptPart)) {}
 
 bool TDownload::fBegin(const std::string& Source, const std::string& Dest) {
     EcText.clear();
@@ -48,7 +42,7 @@ bool TDownload::fBegin(const std::string& Source, const std::string& Dest) {
     }
     view_.pStatusLine("Stiahnutie súboru " + Source + " ...");
     view_.pGaugeZero();
-    down_ = std::make_unique<TSynapseDownHttp>(access_.trust, access_.limits);
+    down_ = std::make_unique<TSynapseDownHttp>(access_.trust, access_.limits, keptPart_);
     return true;
 }
 

@@ -40,15 +40,14 @@ struct TDownloadAccess {
     THttpsLimits limits;
 };
 
-// One download of the window. fImport runs the whole step on the calling thread; a window that
-// keeps its thread free runs fBegin, then pTransfer on a worker thread, then fEnd.
+// One download of the window: fBegin on the window's thread, then pTransfer on a worker thread,
+// then fEnd on the window's thread again.
 class TDownload {
   public:
+    // keptPart: where a download that breaks off keeps what arrived for the next attempt at the
+    // same address (install/KeptDownload.h); empty: nothing is kept.
     TDownload(TDownloadView& view, TMessages& messages, TInternetState& internet, std::string& Nav,
-              TDownloadAccess access = {});
-
-    // Downloads Source into Dest; true when Dest has been written.
-    bool fImport(const std::string& Source, const std::string& Dest);
+              TDownloadAccess access = {}, std::string keptPart = {});
 
     // Removes an old Dest (else "e21" and false), asks whether the machine is online (else false
     // with only the status line saying so), then announces the download on the status line. True:
@@ -62,10 +61,6 @@ class TDownload {
 
     // From the window's thread, also while pTransfer runs on another: ends the transfer at once.
     void pCancel();
-    bool fCancelled() const { return cancelled_; }
-
-    const std::string& fEcText() const { return EcText; }
-    const std::string& fEcHint() const { return EcHint; }
 
   private:
     TDownloadView& view_;
@@ -73,6 +68,7 @@ class TDownload {
     TInternetState& internet_;
     std::string& Nav;
     TDownloadAccess access_;
+    std::string keptPart_;
     std::string Source_, Dest_;
     std::string EcText, EcHint;
     bool ok_ = false;

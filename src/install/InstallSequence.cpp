@@ -27,7 +27,8 @@ class TInstallSequence::TGaugePoster final : public ISynapseDownHttpProgress {
 TInstallSequence::TInstallSequence(TInstallInputs inputs, TInstallView& view, TInstallServices services,
                                    std::string& nav)
     : inputs_(std::move(inputs)), view_(view), services_(services), Nav(nav),
-      import_(view, services.messages, services.internet, nav, inputs_.access) {}
+      import_(view, services.messages, services.internet, nav, inputs_.access,
+              fKeptPackagePart(inputs_.programFolder)) {}
 
 void TInstallSequence::bbImportClick() {
     // A second press while a step runs would delete the folder that step works in.

@@ -1,6 +1,7 @@
 #include "install/WorkFolder.h"
 
 #include "install/FolderRemove.h"
+#include "install/KeptDownload.h"
 #include "platform/SuitePath.h"
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 namespace qel {
 
 namespace {
+
+constexpr const char* kPackageName = "qel_akt.zip";
 
 // fFolderRemove's own error text, kept for the status line instead of a box.
 class TRemoveErrorKeeper final : public TMessages {
@@ -33,10 +36,15 @@ std::string fInstallWorkFolder(const std::string& programFolder) {
 }
 
 std::string fInstallPackageFile(const std::string& workFolder) {
-    return fFolderWithSeparator(workFolder) + "qel_akt.zip";
+    return fFolderWithSeparator(workFolder) + kPackageName;
+}
+
+std::string fKeptPackagePart(const std::string& programFolder) {
+    return fFolderWithSeparator(TSuitePathResolver(programFolder).fPath("TEMP")) + kPackageName + ".part";
 }
 
 TLeftoversCleanUp fWorkFolderLeftoversRemove(const std::string& programFolder) {
+    pKeptDownloadExpire(fKeptPackagePart(programFolder), std::chrono::days(7));
     const std::string workFolder = fInstallWorkFolder(programFolder);
     if (!fExists(workFolder)) return {};
     std::unique_ptr<TInstallLock> lock;

@@ -15,6 +15,10 @@ std::string fInstallWorkFolder(const std::string& programFolder);
 // The package file in the work folder: "qel_akt.zip".
 std::string fInstallPackageFile(const std::string& workFolder);
 
+// The package part kept between attempts, beside the work folder that every attempt empties:
+// programFolder + "TEMP/qel_akt.zip.part".
+std::string fKeptPackagePart(const std::string& programFolder);
+
 enum class TLeftoversOutcome {
     Nothing,   // no work folder
     Removed,   // the work folder was removed
@@ -30,8 +34,9 @@ struct TLeftoversCleanUp {
 // At start-up, before the refresh: removes the work folder that an earlier run left behind when it
 // ended abnormally (killed, logged out) or when a kept setup has ended since, with the download's
 // part file and whatever was unpacked, without following links. Only under the installation lock:
-// the folder of another copy's installation or of a setup still running stays. Never asks, never
-// waits for a lock, never stops the start.
+// the folder of another copy's installation or of a setup still running stays. A kept package part
+// goes once nobody has written it for a week. Never asks, never waits for a lock, never stops the
+// start.
 TLeftoversCleanUp fWorkFolderLeftoversRemove(const std::string& programFolder);
 
 // The installation window's close: removes the work folder when held (this window's installation

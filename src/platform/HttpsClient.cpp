@@ -65,6 +65,21 @@ bool fUsableBody(TTransfer& t) {
     return false;
 }
 
+// The part file learns where the body of a 2xx answer goes: after the kept bytes it continues or
+// from its start. False when the caller refuses the answer.
+bool fPartStarted(TTransfer& t) {
+    const long status = fStatusSoFar(t.easy);
+    if (!t.part || status < 200 || status > 299) return true;
+    const std::int64_t kept =
+        t.request.onBodyStart ? t.request.onBodyStart(static_cast<int>(status), t.response.headerLines) : 0;
+    if (kept < 0) {
+        t.refusal = "The answer does not continue the kept part of the file";
+        return false;
+    }
+    t.part->pStartAt(kept);
+    return true;
+}
+
 // libcurl is C: nothing may be thrown through it, so an exception is kept and the transfer ended
 // by returning a count other than the one received.
 std::size_t fOnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -89,7 +104,7 @@ std::size_t fOnHeader(char* data, std::size_t size, std::size_t count, void* use
         t.response.bytesRead += static_cast<std::int64_t>(bytes);
         if (line.empty()) {
             t.headersEnded = true;
-            if (!fUsableBody(t)) return 0;
+            if (!fUsableBody(t) || !fPartStarted(t)) return 0;
         } else {
             t.response.headerLines.emplace_back(line);
             if (t.request.onHeaderLine) t.request.onHeaderLine(line);
@@ -175,6 +190,77 @@ std::string fSystemBundle(CURL* easy) {
     return path ? path : "";
 }
 
+// The request's own header lines; nothing when it has none.
+curl_slist* fRequestHeaders(const THttpsRequest& request) {
+    std::vector<std::string> lines;
+    if (request.method == THttpsMethod::Post) {
+        // No "Expect: 100-continue": the body is small and the wait for the go-ahead only slows it.
+        lines.emplace_back("Expect:");
+        if (!request.contentType.empty()) lines.push_back("Content-Type: " + request.contentType);
+    }
+    lines.insert(lines.end(), request.headers.begin(), request.headers.end());
+    curl_slist* list = nullptr;
+    for (const std::string& line : lines) {
+        curl_slist* longer = curl_slist_append(list, line.c_str());
+        if (!longer) {
+            curl_slist_free_all(list);
+            throw std::runtime_error("Out of memory while preparing a request");
+        }
+        list = longer;
+    }
+    return list;
+}
+
+// Everything of the request but its trust: address, protocol, redirects, limits, callbacks, body.
+void pSetOptions(TTransfer& t, const std::string& url, char* errorText, curl_slist* headers) {
+    CURL* e = t.easy;
+    const THttpsRequest& request = t.request;
+    QEL_CURL_SET(e, CURLOPT_URL, url.c_str());
+    QEL_CURL_SET(e, CURLOPT_ERRORBUFFER, errorText);
+    QEL_CURL_SET(e, CURLOPT_NOSIGNAL, 1L);
+    QEL_CURL_SET(e, CURLOPT_PROTOCOLS_STR, "https");
+    QEL_CURL_SET(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    // libcurl would offer HTTP/2, whose header names arrive in lower case.
+    QEL_CURL_SET(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    const bool follow = request.redirects == THttpsRedirects::UpToFive;
+    QEL_CURL_SET(e, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+    QEL_CURL_SET(e, CURLOPT_MAXREDIRS, follow ? 5L : 0L);
+    QEL_CURL_SET(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connect.count()));
+    QEL_CURL_SET(e, CURLOPT_LOW_SPEED_LIMIT, request.limits.lowSpeedBytes);
+    QEL_CURL_SET(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.lowSpeedTime.count()));
+    QEL_CURL_SET(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.limits.total.count()));
+    QEL_CURL_SET(e, CURLOPT_HEADERFUNCTION, &fOnHeader);
+    QEL_CURL_SET(e, CURLOPT_HEADERDATA, static_cast<void*>(&t));
+    QEL_CURL_SET(e, CURLOPT_WRITEFUNCTION, &fOnBody);
+    QEL_CURL_SET(e, CURLOPT_WRITEDATA, static_cast<void*>(&t));
+    if (request.method == THttpsMethod::Post) {
+        QEL_CURL_SET(e, CURLOPT_POST, 1L);
+        QEL_CURL_SET(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        QEL_CURL_SET(e, CURLOPT_POSTFIELDS, request.body.data());
+    }
+    if (headers) QEL_CURL_SET(e, CURLOPT_HTTPHEADER, headers);
+}
+
+// The end of the transfer in the response: complete (and the part file made dest), cancelled, or
+// why not.
+void pSetOutcome(TTransfer& t, const std::optional<int>& result, const char* errorText) {
+    if (!result) {
+        t.response.cancelled = true;
+        t.response.error = kCancelled;
+    } else if (*result != CURLE_OK) {
+        t.response.libraryCode = *result;
+        t.response.error = !t.refusal.empty() ? t.refusal
+                           : *errorText       ? errorText
+                                              : curl_easy_strerror(static_cast<CURLcode>(*result));
+    } else if (!t.headersEnded) {
+        // libcurl takes a connection closed inside the headers for an answer without a body.
+        t.response.error = "The answer broke off in its headers";
+    } else {
+        t.response.complete = true;
+        if (t.part && t.response.status >= 100 && t.response.status <= 299) t.part->pCommit();
+    }
+}
+
 } // namespace
 
 THttpsClient::THttpsClient(THttpsTrust trust) : trust_(std::move(trust)) {}
@@ -185,6 +271,21 @@ void THttpsClient::pCancel() {
     cancelled_ = true;
     const std::lock_guard lock(runningMutex_);
     if (running_) curl_multi_wakeup(static_cast<CURLM*>(running_));
+}
+
+void THttpsClient::pSetTrust(void* easyHandle) const {
+    auto* e = static_cast<CURL*>(easyHandle);
+    if (!trust_.caFile.empty()) {
+        const std::string system = trust_.systemBundle.empty() ? fSystemBundle(e) : trust_.systemBundle;
+        const std::string authorities = fTrustedAuthorities(system, trust_.caFile);
+        curl_blob blob{const_cast<char*>(authorities.data()), authorities.size(), CURL_BLOB_COPY};
+        QEL_CURL_SET(e, CURLOPT_CAINFO_BLOB, &blob);
+    } else if (!trust_.systemBundle.empty()) {
+        QEL_CURL_SET(e, CURLOPT_CAINFO, trust_.systemBundle.c_str());
+    }
+    if (!trust_.systemBundle.empty()) QEL_CURL_SET(e, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    QEL_CURL_SET(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    QEL_CURL_SET(e, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
 THttpsResponse THttpsClient::fSend(const THttpsRequest& request) {
@@ -200,72 +301,20 @@ THttpsResponse THttpsClient::fSend(const THttpsRequest& request) {
     if (!easy || !multi) throw std::runtime_error("The HTTPS library cannot start a request");
     t.easy = easy.get();
 
-    CURL* e = easy.get();
-    if (!trust_.caFile.empty()) {
-        const std::string system = trust_.systemBundle.empty() ? fSystemBundle(e) : trust_.systemBundle;
-        const std::string authorities = fTrustedAuthorities(system, trust_.caFile);
-        curl_blob blob{const_cast<char*>(authorities.data()), authorities.size(), CURL_BLOB_COPY};
-        QEL_CURL_SET(e, CURLOPT_CAINFO_BLOB, &blob);
-    } else if (!trust_.systemBundle.empty()) {
-        QEL_CURL_SET(e, CURLOPT_CAINFO, trust_.systemBundle.c_str());
-    }
-    if (!trust_.systemBundle.empty()) QEL_CURL_SET(e, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-    if (!request.dest.empty()) t.part.emplace(request.dest);
-
+    pSetTrust(t.easy);
+    if (!request.keptPart.empty() && !request.dest.empty())
+        t.part.emplace(request.dest, request.keptPart);
+    else if (!request.dest.empty())
+        t.part.emplace(request.dest);
     const std::string url = fUrlPathEncoded(request.url);
     char errorText[CURL_ERROR_SIZE] = {};
-    QEL_CURL_SET(e, CURLOPT_URL, url.c_str());
-    QEL_CURL_SET(e, CURLOPT_ERRORBUFFER, static_cast<char*>(errorText));
-    QEL_CURL_SET(e, CURLOPT_NOSIGNAL, 1L);
-    QEL_CURL_SET(e, CURLOPT_PROTOCOLS_STR, "https");
-    QEL_CURL_SET(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    // libcurl would offer HTTP/2, whose header names arrive in lower case.
-    QEL_CURL_SET(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    QEL_CURL_SET(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    QEL_CURL_SET(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    const bool follow = request.redirects == THttpsRedirects::UpToFive;
-    QEL_CURL_SET(e, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
-    QEL_CURL_SET(e, CURLOPT_MAXREDIRS, follow ? 5L : 0L);
-    QEL_CURL_SET(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connect.count()));
-    QEL_CURL_SET(e, CURLOPT_LOW_SPEED_LIMIT, request.limits.lowSpeedBytes);
-    QEL_CURL_SET(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.lowSpeedTime.count()));
-    QEL_CURL_SET(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.limits.total.count()));
-    QEL_CURL_SET(e, CURLOPT_HEADERFUNCTION, &fOnHeader);
-    QEL_CURL_SET(e, CURLOPT_HEADERDATA, static_cast<void*>(&t));
-    QEL_CURL_SET(e, CURLOPT_WRITEFUNCTION, &fOnBody);
-    QEL_CURL_SET(e, CURLOPT_WRITEDATA, static_cast<void*>(&t));
+    const TOwned<curl_slist, curl_slist_free_all> headers(fRequestHeaders(request));
+    pSetOptions(t, url, errorText, headers.get());
 
-    TOwned<curl_slist, curl_slist_free_all> headers;
-    if (request.method == THttpsMethod::Post) {
-        QEL_CURL_SET(e, CURLOPT_POST, 1L);
-        QEL_CURL_SET(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        QEL_CURL_SET(e, CURLOPT_POSTFIELDS, request.body.data());
-        // No "Expect: 100-continue": the body is small and the wait for the go-ahead only slows it.
-        curl_slist* list = curl_slist_append(nullptr, "Expect:");
-        if (list && !request.contentType.empty())
-            list = curl_slist_append(list, ("Content-Type: " + request.contentType).c_str());
-        if (!list) throw std::runtime_error("Out of memory while preparing a request");
-        headers.reset(list);
-        QEL_CURL_SET(e, CURLOPT_HTTPHEADER, headers.get());
-    }
-
-    const std::optional<int> result = fRun(multi.get(), e);
+    const std::optional<int> result = fRun(multi.get(), t.easy);
     t.response.status = fStatusOfAnswer(t, result, errorText);
     if (t.thrown) std::rethrow_exception(t.thrown);
-    if (!result) {
-        t.response.cancelled = true;
-        t.response.error = kCancelled;
-    } else if (*result != CURLE_OK) {
-        t.response.error = !t.refusal.empty() ? t.refusal
-                           : *errorText       ? errorText
-                                              : curl_easy_strerror(static_cast<CURLcode>(*result));
-    } else if (!t.headersEnded) {
-        // libcurl takes a connection closed inside the headers for an answer without a body.
-        t.response.error = "The answer broke off in its headers";
-    } else {
-        t.response.complete = true;
-        if (t.part && t.response.status >= 100 && t.response.status <= 299) t.part->pCommit();
-    }
+    pSetOutcome(t, result, errorText);
     return t.response;
 }
 

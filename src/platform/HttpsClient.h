@@ -46,9 +46,18 @@ struct THttpsRequest {
     std::string body;        // sent with Post
     std::string contentType; // sent with Post when not empty
     THttpsRedirects redirects = THttpsRedirects::None;
+    // Further request header lines, "Name: value" each.
+    std::vector<std::string> headers;
     // Not empty: the body of a 1xx or 2xx answer streams to dest + ".part", renamed to dest only
     // when the whole response arrived; nothing is left otherwise. Empty: the body is kept in memory.
     std::string dest;
+    // Not empty (with dest): the body streams to this part file instead, which stays with what
+    // arrived when the response is not whole, so that a later request can continue it.
+    std::string keptPart;
+    // With keptPart: once the headers of a 2xx answer have ended, how many bytes of the kept part
+    // the body follows (0: it starts the part over); -1 refuses the answer, which then leaves the
+    // part as it was and is not complete.
+    std::function<std::int64_t(int status, const std::vector<std::string>& lines)> onBodyStart;
     std::int64_t memoryCap = 16 << 20;
     // Header bytes all responses of the request may send together, interim 1xx answers and
     // redirects included.
@@ -72,6 +81,9 @@ struct THttpsResponse {
     bool cancelled = false;
     // Why the response is not complete; empty when it is.
     std::string error;
+    // libcurl's result code of the transfer (CURLcode): 0 when it ended well or was cancelled. The
+    // kind of a failure, where error is the library's text in its language.
+    int libraryCode = 0;
     // The lines of the last response, status line first, without line ends.
     std::vector<std::string> headerLines;
     std::string body; // only when the request has no dest
@@ -97,6 +109,8 @@ class THttpsClient {
     void pCancel();
 
   private:
+    // Which authorities the request trusts: the CaFile's beside the system's, or the system's.
+    void pSetTrust(void* easy) const;
     // Runs the prepared transfer to its end: libcurl's result code, nothing when cancelled.
     std::optional<int> fRun(void* multi, void* easy);
 

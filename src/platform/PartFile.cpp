@@ -4,18 +4,28 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qel {
 
 TPartFile::TPartFile(std::string dest) : dest_(std::move(dest)), part_(dest_ + ".part") {
-    fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pOpen(O_TRUNC);
+}
+
+TPartFile::TPartFile(std::string dest, std::string part)
+    : dest_(std::move(dest)), part_(std::move(part)), kept_(true) {
+    pOpen(0);
+}
+
+void TPartFile::pOpen(int flags) {
+    fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
     if (fd_ < 0) throw std::runtime_error("Unable to write to " + part_);
 }
 
 TPartFile::~TPartFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(part_.c_str());
+    if (!committed_ && !kept_) ::unlink(part_.c_str());
 }
 
 void TPartFile::pFail() {
@@ -23,6 +33,12 @@ void TPartFile::pFail() {
     fd_ = -1;
     ::unlink(part_.c_str());
     throw std::runtime_error("Unable to write to " + part_);
+}
+
+void TPartFile::pStartAt(std::int64_t kept) {
+    struct stat status {};
+    if (fd_ < 0 || kept < 0 || ::fstat(fd_, &status) != 0 || status.st_size < kept) pFail();
+    if (::ftruncate(fd_, kept) != 0 || ::lseek(fd_, kept, SEEK_SET) != kept) pFail();
 }
 
 void TPartFile::pWrite(std::string_view bytes) {

@@ -22,11 +22,4 @@ TRunStart fRunStart(TProgramStarter& starter, TMessages& messages, const std::st
     return start;
 }
 
-int fRunAndWait(TProgramStarter& starter, TMessages& messages, const std::string& path,
-                const std::string& parameters) {
-    TRunStart start = fRunStart(starter, messages, path, parameters);
-    if (start.program) start.program->fWait();
-    return start.code;
-}
-
 } // namespace qel

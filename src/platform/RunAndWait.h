@@ -9,7 +9,7 @@
 
 namespace qel {
 
-// Results of fRunAndWait.
+// Results of a start.
 enum : int { kRunEnded = 0, kRunStartFailed = 1, kRunNotFound = 2 };
 
 struct TRunStart {
@@ -23,9 +23,5 @@ struct TRunStart {
 // programu!", kRunStartFailed). The program's own exit code is never looked at.
 TRunStart fRunStart(TProgramStarter& starter, TMessages& messages, const std::string& path,
                     const std::string& parameters);
-
-// Start and wait on the calling thread: kRunEnded once the program has ended, or the start's code.
-int fRunAndWait(TProgramStarter& starter, TMessages& messages, const std::string& path,
-                const std::string& parameters);
 
 } // namespace qel

@@ -12,10 +12,11 @@
 #include "install/ReportSend.h"
 #include "install/SetupSearch.h"
 #include "install/ZipExtract.h"
+#include "platform/HttpRange.h"
 #include "platform/HttpsClient.h"
-#include "platform/RunAndWait.h"
 #include "platform/SpawnStarter.h"
 #include "support/RecordingMessages.h"
+#include "support/SetupRunAndWait.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
 
@@ -158,7 +159,7 @@ TEST_P(DemoPackageTest, SetupInstallsTheNewerExecutable) {
     ASSERT_FALSE(setup.empty());
     TSpawnStarter starter;
     test::TRecordingMessages messages;
-    EXPECT_EQ(fRunAndWait(starter, messages, setup, ""), kRunEnded);
+    EXPECT_EQ(test::fRunAndWait(starter, messages, setup, ""), kRunEnded);
     EXPECT_TRUE(messages.texts().empty());
 
     std::string version, datum;
@@ -174,6 +175,33 @@ INSTANTIATE_TEST_SUITE_P(
                       TPackageCase{"SetupInTheAgendaFolder", "upd/dph/upd_DPH10_13209.zip", "Dph", "13209",
                                    "QEL/DPH/QelDph.exe", "13.2.0.9", "12.01.2026"}),
     [](const ::testing::TestParamInfo<TPackageCase>& param) { return std::string(param.param.name); });
+
+// A download cut off continues: the rest of the same package by its tag, the whole of another.
+TEST_F(DemoServerTest, PackagesAreServedByRangesOfTheirOwnTag) {
+    const THttpsResponse whole = fGet("upd/rob/upd_14_14016.zip");
+    ASSERT_TRUE(whole.complete) << whole.error;
+    const std::string etag = fResponseValidator(whole.headerLines);
+    ASSERT_FALSE(etag.empty());
+    THttpsClient client(THttpsTrust{caFile, {}});
+    for (const std::string& ifRange : {etag, std::string("\"another\"")}) {
+        THttpsRequest request;
+        request.url = server.fWebBase() + "upd/rob/upd_14_14016.zip";
+        request.headers = fRangeRequestHeaders(100, ifRange);
+        const THttpsResponse rest = client.fSend(request);
+        ASSERT_TRUE(rest.complete) << rest.error;
+        if (ifRange == etag) {
+            EXPECT_EQ(rest.status, 206);
+            EXPECT_EQ(rest.body, whole.body.substr(100));
+            const auto range = fContentRange(rest.headerLines);
+            ASSERT_TRUE(range);
+            EXPECT_EQ(range->first, 100);
+            EXPECT_EQ(range->total, static_cast<std::int64_t>(whole.body.size()));
+        } else {
+            EXPECT_EQ(rest.status, 200);
+            EXPECT_EQ(rest.body, whole.body);
+        }
+    }
+}
 
 TReportInputs fReport() {
     TReportInputs in;

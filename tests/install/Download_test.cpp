@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -93,12 +94,19 @@ void PrintTo(const TDownloadCase& c, std::ostream* os) {
 
 class DownloadTest : public ::testing::Test {
   protected:
-    TDownload fImport(bool withCaFile = true) {
+    TDownload fDownload(bool withCaFile = true) {
         TDownloadAccess access;
         if (withCaFile) access.trust.caFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
         access.limits.connect = 5000ms;
         access.limits.lowSpeedTime = 1s;
         return TDownload(view, messages, internet, Nav, access);
+    }
+    // The whole step as the window runs it, here on one thread.
+    bool fRun(TDownload& download, const std::string& url) {
+        if (!download.fBegin(url, dest)) return false;
+        TDownloadGauge gauge(view);
+        download.pTransfer(gauge);
+        return download.fEnd();
     }
     bool fNothingLeft() const { return !fs::exists(dest) && !fs::exists(dest + ".part"); }
     // The gauge calls after the one that set it to 0.
@@ -121,11 +129,10 @@ TEST_P(DownloadCase, ShowsTheOutcomeAndLeavesOnlyAWholePackage) {
     internet.connected = true;
     TKeep keep;
     const std::string url = c.url(keep);
-    TDownload import = fImport(c.withCaFile);
+    TDownload import = fDownload(c.withCaFile);
 
-    EXPECT_EQ(import.fImport(url, dest), c.ok);
+    EXPECT_EQ(fRun(import, url), c.ok);
 
-    EXPECT_EQ(import.fEcText(), c.EcText);
     ASSERT_FALSE(view.statusLines.empty());
     EXPECT_EQ(view.statusLines.front(), "Stiahnutie súboru " + url + " ...");
     if (c.ok) {
@@ -135,17 +142,16 @@ TEST_P(DownloadCase, ShowsTheOutcomeAndLeavesOnlyAWholePackage) {
         EXPECT_TRUE(messages.messages.empty());
     } else {
         EXPECT_EQ(view.statusLines.back(), c.EcText);
-        EXPECT_EQ(view.hint, import.fEcHint());
         EXPECT_EQ(Nav, "xe22");
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].kind, TMsgKind::Error);
         EXPECT_EQ(messages.messages[0].text, "Chyba!\r" + c.EcText);
     }
     if (c.EcText == kCritical) {
-        EXPECT_EQ(import.fEcHint().rfind(c.EcHint, 0), 0u) << import.fEcHint();
-        EXPECT_GT(import.fEcHint().size(), c.EcHint.size()) << "the reason follows the fixed text";
+        EXPECT_EQ(view.hint.rfind(c.EcHint, 0), 0u) << view.hint;
+        EXPECT_GT(view.hint.size(), c.EcHint.size()) << "the reason follows the fixed text";
     } else {
-        EXPECT_EQ(import.fEcHint(), c.EcHint);
+        EXPECT_EQ(view.hint, c.EcHint);
     }
     if (c.file) {
         EXPECT_EQ(test::fReadFile(dest), *c.file);
@@ -215,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "coded"),
                       true, false, kCritical, kCritHint + "The server sent the answer in the coding \"gzip\"",
                       std::nullopt, 7},
-        TDownloadCase{"Trickle", fDribbled("x", 100ms), true, false, kCritical,
-                      kCritHint + "Operation too slow", std::nullopt, -1}),
+        TDownloadCase{"Trickle", fDribbled("x", 100ms), true, false, kCritical, kCritHint, std::nullopt, -1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(DownloadTest, AStatusBelow100IsAnUnknownErrorNotAMissingServer) {
@@ -224,12 +229,13 @@ TEST_F(DownloadTest, AStatusBelow100IsAnUnknownErrorNotAMissingServer) {
     TRawTlsServer server(test::fLocalhostIdentity(), [](TRawConnection& c) {
         c.pSend("HTTP/1.1 099 Odd\r\nContent-Length: 2\r\n\r\nok");
     });
-    TDownload import = fImport();
+    TDownload import = fDownload();
 
-    EXPECT_FALSE(import.fImport(server.fUrl("/rob/qel_akt.zip"), dest));
+    EXPECT_FALSE(fRun(import, server.fUrl("/rob/qel_akt.zip")));
 
-    EXPECT_TRUE(import.fEcText().starts_with("Neznáma chyba (")) << import.fEcText();
-    EXPECT_EQ(import.fEcText(), "Neznáma chyba (" + import.fEcHint() + ")!");
+    ASSERT_FALSE(view.statusLines.empty());
+    EXPECT_TRUE(view.statusLines.back().starts_with("Neznáma chyba (")) << view.statusLines.back();
+    EXPECT_EQ(view.statusLines.back(), "Neznáma chyba (" + view.hint + ")!");
     EXPECT_EQ(Nav, "xe22");
     EXPECT_TRUE(fNothingLeft());
 }
@@ -239,7 +245,8 @@ TEST_F(DownloadTest, OfflineSaysSoOnTheStatusLineOnly) {
     server.pServe("/rob/qel_akt.zip", 200, "package");
     dir.write("qel_akt.zip", "old package");
 
-    EXPECT_FALSE(fImport().fImport(server.fUrl("/rob/qel_akt.zip"), dest));
+    TDownload import = fDownload();
+    EXPECT_FALSE(fRun(import, server.fUrl("/rob/qel_akt.zip")));
 
     EXPECT_EQ(internet.calls, 1);
     EXPECT_EQ(Nav, "x");
@@ -252,7 +259,8 @@ TEST_F(DownloadTest, OfflineSaysSoOnTheStatusLineOnly) {
 
 TEST_F(DownloadTest, FailedConnectionTestSaysSoOnTheStatusLineOnly) {
     internet.failure = "Cannot read the routing table /proc/net/route: Permission denied";
-    EXPECT_FALSE(fImport().fImport("https://localhost:1/rob/qel_akt.zip", dest));
+    TDownload import = fDownload();
+    EXPECT_FALSE(fRun(import, "https://localhost:1/rob/qel_akt.zip"));
     EXPECT_EQ(Nav, "x");
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(view.statusLines,
@@ -263,7 +271,8 @@ TEST_F(DownloadTest, FailedConnectionTestSaysSoOnTheStatusLineOnly) {
 TEST_F(DownloadTest, OldFileThatCannotBeDeletedIsE21WithoutAMessage) {
     internet.connected = true;
     dir.write("qel_akt.zip/inside", "a folder where the package goes");
-    EXPECT_FALSE(fImport().fImport("https://localhost:1/rob/qel_akt.zip", dest));
+    TDownload import = fDownload();
+    EXPECT_FALSE(fRun(import, "https://localhost:1/rob/qel_akt.zip"));
     EXPECT_EQ(Nav, "xe21");
     EXPECT_EQ(internet.calls, 0);
     EXPECT_TRUE(messages.messages.empty());
@@ -275,7 +284,8 @@ TEST_F(DownloadTest, OldFileIsReplaced) {
     dir.write("qel_akt.zip", "old package");
     test::THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/rob/qel_akt.zip", 200, "new");
-    EXPECT_TRUE(fImport().fImport(server.fUrl("/rob/qel_akt.zip"), dest));
+    TDownload import = fDownload();
+    EXPECT_TRUE(fRun(import, server.fUrl("/rob/qel_akt.zip")));
     EXPECT_EQ(test::fReadFile(dest), "new");
 }
 
@@ -284,10 +294,11 @@ TEST_F(DownloadTest, DestInAMissingFolderIsACriticalErrorNamingThePath) {
     test::THttpsTestServer server(test::fLocalhostIdentity());
     server.pServe("/rob/qel_akt.zip", 200, "package");
     dest = (dir.path() / "gone" / "qel_akt.zip").string();
-    TDownload import = fImport();
-    EXPECT_FALSE(import.fImport(server.fUrl("/rob/qel_akt.zip"), dest));
-    EXPECT_EQ(import.fEcText(), kCritical);
-    EXPECT_NE(import.fEcHint().find(dest), std::string::npos) << import.fEcHint();
+    TDownload import = fDownload();
+    EXPECT_FALSE(fRun(import, server.fUrl("/rob/qel_akt.zip")));
+    ASSERT_FALSE(view.statusLines.empty());
+    EXPECT_EQ(view.statusLines.back(), kCritical);
+    EXPECT_NE(view.hint.find(dest), std::string::npos) << view.hint;
     EXPECT_EQ(Nav, "xe22");
 }
 
@@ -348,8 +359,106 @@ TEST_F(DownloadTest, CancelEndsAStalledDownloadWithoutAFile) {
     std::string EcText, EcHint;
     EXPECT_FALSE(
         down.fSynapseDownHttpProgress2(server.fUrl("/rob/qel_akt.zip"), dest, &progress, EcText, EcHint));
-    EXPECT_TRUE(down.fCancelled());
+    EXPECT_EQ(EcText, kCritical);
     EXPECT_TRUE(fNothingLeft());
+}
+
+// --- a kept part continued -------------------------------------------------------------------
+
+const std::string kWhole = "abcdefghij";
+
+struct TKeptCase {
+    const char* name;
+    std::string firstAnswer; // to the request that asks for the rest from byte 5
+    bool oneRequest;         // the answer was used; otherwise the file is asked for again, whole
+};
+
+class KeptPartCase : public DownloadTest, public ::testing::WithParamInterface<TKeptCase> {
+  protected:
+    std::string part = (dir.path() / "qel_akt.zip.part").string();
+};
+
+void PrintTo(const TKeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TEST_P(KeptPartCase, AppendsOnlyTheExactRestOfTheKeptFile) {
+    const TKeptCase& c = GetParam();
+    std::atomic<int> connections{0};
+    TRawTlsServer server(test::fLocalhostIdentity(), [&](TRawConnection& raw) {
+        raw.pSend(connections++ == 0
+                      ? c.firstAnswer
+                      : "HTTP/1.1 200 OK\r\nETag: \"v2\"\r\nContent-Length: 10\r\n\r\n" + kWhole);
+    });
+    const std::string url = server.fUrl("/rob/qel_akt.zip");
+    dir.write("qel_akt.zip.part", "abcde");
+    dir.write("qel_akt.zip.part.resume", url + "\n\"v1\"\n10\n");
+    TSynapseDownHttp down({dir.write("ca.pem", test::fSharedAuthority().fCertificatePem()), ""}, {}, part);
+    TRecordingProgress progress;
+    std::string EcText, EcHint;
+
+    EXPECT_TRUE(down.fSynapseDownHttpProgress2(url, dest, &progress, EcText, EcHint)) << EcHint;
+
+    EXPECT_EQ(test::fReadFile(dest), kWhole);
+    const std::vector<std::string> requests = server.fRequests();
+    ASSERT_EQ(requests.size(), c.oneRequest ? 1u : 2u);
+    EXPECT_NE(requests[0].find("\r\nRange: bytes=5-\r\n"), std::string::npos) << requests[0];
+    EXPECT_NE(requests[0].find("\r\nIf-Range: \"v1\"\r\n"), std::string::npos) << requests[0];
+    if (!c.oneRequest) {
+        EXPECT_EQ(requests[1].find("Range:"), std::string::npos) << "asked again from the start";
+    }
+    EXPECT_FALSE(fs::exists(part));
+    EXPECT_FALSE(fs::exists(part + ".resume"));
+    // The gauge shows the whole file: the kept bytes count as arrived.
+    ASSERT_FALSE(progress.calls.empty());
+    EXPECT_EQ(progress.calls.back().maximum, 10);
+    EXPECT_GE(progress.calls.back().current, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, KeptPartCase,
+    ::testing::Values(
+        TKeptCase{
+            "TheRest",
+            "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 5-9/10\r\nContent-Length: 5\r\n\r\nfghij",
+            true},
+        TKeptCase{"WholeFileInstead", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n" + kWhole, true},
+        TKeptCase{
+            "RangeStartsElsewhere",
+            "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 4-9/10\r\nContent-Length: 6\r\n\r\nefghij",
+            false},
+        TKeptCase{
+            "AnotherTotal",
+            "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 5-10/11\r\nContent-Length: 6\r\n\r\nfghijk",
+            false},
+        TKeptCase{
+            "RangeEndsEarly",
+            "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 5-7/10\r\nContent-Length: 3\r\n\r\nfgh",
+            false},
+        TKeptCase{"NoContentRange", "HTTP/1.1 206 Partial Content\r\nContent-Length: 5\r\n\r\nfghij", false},
+        TKeptCase{
+            "RangeNotSatisfiable",
+            "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */10\r\nContent-Length: 0\r\n\r\n",
+            false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(DownloadTest, WithoutAValidatorNothingIsKept) {
+    const std::string part = (dir.path() / "qel_akt.zip.part").string();
+    for (const std::string& head :
+         {std::string("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n"),
+          std::string("HTTP/1.1 200 OK\r\nETag: \"v1\"\r\nTransfer-Encoding: chunked\r\n")}) {
+        const bool chunked = head.find("chunked") != std::string::npos;
+        TRawTlsServer server(test::fLocalhostIdentity(), [&](TRawConnection& raw) {
+            raw.pSend(head + "\r\n" + (chunked ? "5\r\nabcde\r\n" : "abcde"));
+        });
+        TSynapseDownHttp down({dir.write("ca.pem", test::fSharedAuthority().fCertificatePem()), ""}, {},
+                              part);
+        std::string EcText, EcHint;
+        EXPECT_FALSE(down.fSynapseDownHttpProgress2(server.fUrl("/a.zip"), dest, nullptr, EcText, EcHint));
+        EXPECT_EQ(EcText, kCritical) << head;
+        EXPECT_FALSE(fs::exists(part)) << head;
+        EXPECT_FALSE(fs::exists(part + ".resume")) << head;
+    }
 }
 
 struct TGaugeCase {

@@ -71,6 +71,8 @@ class InstallSequenceTest : public ::testing::Test {
     }
     std::string fWork() const { return (dir.path() / "prog" / "TEMP" / "TEMP-QEL").string(); }
     std::string fPackage() const { return fWork() + "/qel_akt.zip"; }
+    // A download's part lives beside the work folder, which every press empties.
+    std::string fPart() const { return (dir.path() / "prog" / "TEMP" / "qel_akt.zip.part").string(); }
 
     test::TTempDir dir;
     test::THttpsTestServer server{test::fSharedAuthority().fServerCertificate({"localhost"})};
@@ -299,13 +301,12 @@ TEST_F(InstallSequenceTest, SecondPressDuringTheDownloadDoesNothingAndClosingCan
 
     sequence->bbImportClick();
     ASSERT_EQ(Probe::fState(*sequence), TInstallState::Downloading);
-    ASSERT_TRUE(fWaitFor(
-        [&] { return fs::exists(fPackage() + ".part") && fs::file_size(fPackage() + ".part") > 0; }));
+    ASSERT_TRUE(fWaitFor([&] { return fs::exists(fPart()) && fs::file_size(fPart()) > 0; }));
 
     sequence->bbImportClick();
     EXPECT_EQ(Probe::fState(*sequence), TInstallState::Downloading);
     EXPECT_EQ(view.gaugeShown, 1);
-    EXPECT_TRUE(fs::exists(fPackage() + ".part")) << "the folder being written was not cleaned";
+    EXPECT_TRUE(fs::exists(fPart())) << "the folder being written was not cleaned";
     EXPECT_EQ(server.fRequests().size(), 1u);
 
     const auto cancelled = std::chrono::steady_clock::now();
@@ -314,7 +315,7 @@ TEST_F(InstallSequenceTest, SecondPressDuringTheDownloadDoesNothingAndClosingCan
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled, test::kCancelBound);
     EXPECT_FALSE(runner.fWorking());
     EXPECT_EQ(Probe::fState(*sequence), TInstallState::Cancelled);
-    EXPECT_FALSE(fs::exists(fPackage() + ".part"));
+    EXPECT_FALSE(fs::exists(fPart()));
     EXPECT_FALSE(fs::exists(fPackage()));
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(Nav, "");
@@ -328,8 +329,7 @@ TEST_F(InstallSequenceTest, SecondCopysPressDuringTheDownloadSaysAnInstallationR
     test::TThreadRunner runner;
     auto first = fSequence(runner);
     first->bbImportClick();
-    ASSERT_TRUE(fWaitFor(
-        [&] { return fs::exists(fPackage() + ".part") && fs::file_size(fPackage() + ".part") > 0; }));
+    ASSERT_TRUE(fWaitFor([&] { return fs::exists(fPart()) && fs::file_size(fPart()) > 0; }));
 
     // Another copy of the program on the same folder, whatever its runtime folder: its own
     // window, trail and opening of the lock file.
@@ -358,12 +358,12 @@ TEST_F(InstallSequenceTest, SecondCopysPressDuringTheDownloadSaysAnInstallationR
     EXPECT_EQ(Probe::fState(second), TInstallState::Idle);
     EXPECT_EQ(second.fInstallLock(), nullptr);
     EXPECT_EQ(Probe::fState(*first), TInstallState::Downloading);
-    EXPECT_TRUE(fs::exists(fPackage() + ".part")) << "the first copy's download was not touched";
+    EXPECT_TRUE(fs::exists(fPart())) << "the first copy's download was not touched";
     EXPECT_EQ(server.fRequests().size(), 1u);
     // Its window closes: the first copy's folder stays too.
     EXPECT_EQ(fWorkFolderCloseRemove(inputs.programFolder, second.fInstallLock(), otherMessages),
               kFolderMissing);
-    EXPECT_TRUE(fs::exists(fPackage() + ".part"));
+    EXPECT_TRUE(fs::exists(fPart()));
 
     // Once the first copy's window has closed and gone, the other copy installs.
     first->pCancel();

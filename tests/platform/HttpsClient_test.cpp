@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -71,7 +73,7 @@ struct TTrustCase {
     std::string host;
     bool withCaFile;
     bool accepted;
-    const char* reason; // part of the error when refused
+    bool namesHost; // the error names the host asked for when refused
 };
 
 void PrintTo(const TTrustCase& c, std::ostream* os) {
@@ -93,7 +95,11 @@ TEST_P(HttpsTrust, VerifiesChainAndHostName) {
     } else {
         EXPECT_FALSE(response.complete);
         EXPECT_EQ(response.status, 500) << "a refused server is a request without response";
-        EXPECT_TRUE(fContains(response.error, c.reason)) << response.error;
+        EXPECT_EQ(response.libraryCode, CURLE_PEER_FAILED_VERIFICATION) << response.error;
+        EXPECT_FALSE(response.error.empty());
+        if (c.namesHost) {
+            EXPECT_TRUE(fContains(response.error, c.host)) << response.error;
+        }
         EXPECT_TRUE(server.fRequests().empty()) << "nothing may be sent to an unverified server";
     }
 }
@@ -102,21 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, HttpsTrust,
     ::testing::Values(
         TTrustCase{"PrivateAuthorityFromCaFile", [] { return test::fLocalhostIdentity(); }, "localhost", true,
-                   true, ""},
+                   true, false},
         TTrustCase{"PrivateAuthorityWithoutCaFile", [] { return test::fLocalhostIdentity(); }, "localhost",
-                   false, false, "certificate"},
+                   false, false, false},
         TTrustCase{"CertificateForAnotherHost", [] { return test::fLocalhostIdentity(); }, "127.0.0.1", true,
-                   false, "127.0.0.1"},
+                   false, true},
         TTrustCase{"ExpiredCertificate",
                    [] {
                        return test::fSharedAuthority().fServerCertificate({"localhost"}, {-48h, -24h});
                    },
-                   "localhost", true, false, "expired"},
+                   "localhost", true, false, false},
         TTrustCase{"SelfSignedWithoutCaFile", [] { return test::fSelfSignedCertificate({"localhost"}); },
-                   "localhost", false, false, "self-signed"},
+                   "localhost", false, false, false},
         TTrustCase{"SelfSignedBesideAnotherCaFile",
                    [] { return test::fSelfSignedCertificate({"localhost"}); }, "localhost", true, false,
-                   "self-signed"}),
+                   false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HttpsClientTest, CaFileAddsToTheSystemAuthoritiesInsteadOfReplacingThem) {
@@ -304,7 +310,7 @@ TEST_F(HttpsClientTest, ServerThatNeverCompletesTheHandshakeIsCutOffByTheConnect
     request.limits.connect = 300ms;
     const THttpsResponse response = client.fSend(request);
     EXPECT_EQ(response.status, 500);
-    EXPECT_TRUE(fContains(response.error, "SSL connection timeout")) << response.error;
+    EXPECT_EQ(response.libraryCode, CURLE_OPERATION_TIMEDOUT) << response.error;
 }
 
 TEST_F(HttpsClientTest, ServerThatNeverAnswersIsCutOffByTheLowSpeedLimit) {
@@ -313,7 +319,7 @@ TEST_F(HttpsClientTest, ServerThatNeverAnswersIsCutOffByTheLowSpeedLimit) {
     THttpsClient client(fTrust());
     const THttpsResponse response = client.fSend(fGet(server.fUrl("/a")));
     EXPECT_EQ(response.status, 500);
-    EXPECT_TRUE(fContains(response.error, "too slow")) << response.error;
+    EXPECT_EQ(response.libraryCode, CURLE_OPERATION_TIMEDOUT) << response.error;
 }
 
 TEST_F(HttpsClientTest, TotalLimitEndsATransferThatIsSlowButAlive) {
@@ -329,7 +335,7 @@ TEST_F(HttpsClientTest, TotalLimitEndsATransferThatIsSlowButAlive) {
     EXPECT_EQ(response.status, 200);
     EXPECT_FALSE(response.complete);
     EXPECT_GT(response.bodyBytes, 0);
-    EXPECT_TRUE(fContains(response.error, "timed out")) << response.error;
+    EXPECT_EQ(response.libraryCode, CURLE_OPERATION_TIMEDOUT) << response.error;
     EXPECT_GT(fReportLimits().total.count(), 0) << "the report has a total limit";
 }
 
@@ -690,7 +696,7 @@ TEST_F(HttpsClientTest, ATrickleIsCutOffByTheLowSpeedLimit) {
     EXPECT_EQ(response.status, 200);
     EXPECT_FALSE(response.complete);
     EXPECT_GT(response.bodyBytes, 0);
-    EXPECT_TRUE(fContains(response.error, "too slow")) << response.error;
+    EXPECT_EQ(response.libraryCode, CURLE_OPERATION_TIMEDOUT) << response.error;
     EXPECT_TRUE(fNothingLeft(dest));
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace qel {
@@ -35,6 +36,33 @@ TEST(PartFileTest, ALargeDownloadInOddPiecesArrivesWhole) {
     const std::string actual((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(actual == expected) << actual.size() << " bytes against " << expected.size();
     EXPECT_FALSE(fs::exists(dest + ".part"));
+}
+
+TEST(PartFileTest, AKeptPartContinuesWhereToldAndOutlivesAnAttemptThatBrokeOff) {
+    test::TTempDir dir;
+    const std::string dest = (dir.path() / "work" / "qel_akt.zip").string();
+    const std::string kept = dir.write("qel_akt.zip.part", "abcdeXX");
+    {
+        TPartFile part(dest, kept);
+        part.pStartAt(5); // the two bytes after the kept five are not the file's
+        part.pWrite("fg");
+    }
+    EXPECT_EQ(test::fReadFile(kept), "abcdefg") << "stays when not committed";
+    {
+        TPartFile part(dest, kept);
+        EXPECT_THROW(part.pStartAt(8), std::runtime_error) << "more than it holds";
+    }
+    EXPECT_FALSE(fs::exists(kept)) << "a part that failed is not kept";
+    fs::create_directories(dir.path() / "work");
+    dir.write("qel_akt.zip.part", "old");
+    {
+        TPartFile part(dest, kept);
+        part.pStartAt(0);
+        part.pWrite("new");
+        part.pCommit();
+    }
+    EXPECT_EQ(test::fReadFile(dest), "new");
+    EXPECT_FALSE(fs::exists(kept));
 }
 
 } // namespace

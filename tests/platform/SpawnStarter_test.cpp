@@ -1,8 +1,8 @@
-#include "platform/RunAndWait.h"
 #include "platform/SpawnStarter.h"
 #include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingMessages.h"
+#include "support/SetupRunAndWait.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +197,7 @@ TEST(RunAndWait, ReportsAMissingFileAndAFailedStart) {
     {
         test::TRecordingMessages messages;
         test::TFakeProgramStarter starter;
-        EXPECT_EQ(fRunAndWait(starter, messages, dir.folder() + "gone.exe", ""), kRunNotFound);
+        EXPECT_EQ(test::fRunAndWait(starter, messages, dir.folder() + "gone.exe", ""), kRunNotFound);
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].kind, TMsgKind::Information);
         EXPECT_EQ(messages.messages[0].text, "Súbor " + dir.folder() + "gone.exe neexistuje !");
@@ -216,7 +216,7 @@ TEST(RunAndWait, ReportsAMissingFileAndAFailedStart) {
     {
         test::TRecordingMessages messages;
         TSpawnStarter starter("");
-        EXPECT_EQ(fRunAndWait(starter, messages, setup, ""), kRunEnded);
+        EXPECT_EQ(test::fRunAndWait(starter, messages, setup, ""), kRunEnded);
         EXPECT_TRUE(messages.messages.empty());
     }
 }

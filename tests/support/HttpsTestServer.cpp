@@ -1,7 +1,10 @@
 #include "support/HttpsTestServer.h"
 
+#include "support/RangeAnswer.h"
+
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 namespace qel::test {
 
@@ -124,6 +127,51 @@ void THttpsTestServer::pServeDribble(const std::string& path, const std::string&
                                                               return true;
                                                           });
                 }));
+}
+
+void TRangedFile::pChange(std::string bytes, std::string etag) {
+    const std::lock_guard lock(mutex_);
+    bytes_ = std::move(bytes);
+    etag_ = std::move(etag);
+}
+
+void TRangedFile::pCutNextAt(std::int64_t bytes, bool hold) {
+    const std::lock_guard lock(mutex_);
+    cutAt_ = bytes;
+    holdCut_ = hold;
+}
+
+void TRangedFile::pRefuseNextRange() {
+    const std::lock_guard lock(mutex_);
+    refuseRange_ = true;
+}
+
+void TRangedFile::pAnswer(const httplib::Request& request, httplib::Response& response) {
+    // The answer is written after the handler returns, so the hold runs unlocked.
+    const std::lock_guard lock(mutex_);
+    if (refuseRange_ && request.has_header("Range")) {
+        refuseRange_ = false;
+        const_cast<httplib::Request&>(request).ranges.clear();
+        response.status = 416;
+        return;
+    }
+    const bool hold = std::exchange(holdCut_, false);
+    pAnswerRanged(request, response, bytes_, etag_, "application/zip", std::exchange(cutAt_, -1),
+                  hold ? hold_ : std::function<void()>());
+}
+
+std::shared_ptr<TRangedFile> THttpsTestServer::pServeRanged(const std::string& path, std::string bytes,
+                                                            std::string etag) {
+    auto file = std::make_shared<TRangedFile>(std::move(bytes), std::move(etag));
+    file->hold_ = [this] {
+        while (fWaitWhileRunning(std::chrono::hours(1))) {
+        }
+    };
+    server_.Get(fPattern(path),
+                fRecording([file](const httplib::Request& request, httplib::Response& response) {
+                    file->pAnswer(request, response);
+                }));
+    return file;
 }
 
 void THttpsTestServer::pRedirect(const std::string& path, int status, const std::string& location) {

@@ -1,8 +1,8 @@
 #pragma once
 // An HTTPS server on 127.0.0.1 and a free port for the tests of the client: answers as the test
 // sets them up (status, headers written as given, body with or without its size, cut off, dribbled,
-// never), redirects, and records every request that reaches one of these answers and the protocols each
-// client offered.
+// by ranges, never), redirects, and records every request that reaches one of these answers and the protocols
+// each client offered.
 #include "support/TestCertificates.h"
 #include "support/TestTls.h"
 
@@ -12,6 +12,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +39,28 @@ enum class TBodyForm {
     Chunked,    // Transfer-Encoding: chunked
 };
 
+// A file served by parts (support/RangeAnswer.h); a change takes effect with the next request.
+class TRangedFile {
+  public:
+    TRangedFile(std::string bytes, std::string etag) : bytes_(std::move(bytes)), etag_(std::move(etag)) {}
+    void pChange(std::string bytes, std::string etag);
+    // The next answer ends its connection after so many bytes of its body; hold: only once the
+    // server stops (a client that goes away meanwhile finds the rest never came).
+    void pCutNextAt(std::int64_t bytes, bool hold = false);
+    // The next request for a range is answered 416, as by a server that has lost its count.
+    void pRefuseNextRange();
+    void pAnswer(const httplib::Request& request, httplib::Response& response);
+
+  private:
+    friend class THttpsTestServer;
+    std::mutex mutex_;
+    std::string bytes_, etag_;
+    std::int64_t cutAt_ = -1;
+    bool holdCut_ = false;
+    std::function<void()> hold_; // waits until the server stops
+    bool refuseRange_ = false;
+};
+
 class THttpsTestServer {
   public:
     explicit THttpsTestServer(const TPemPair& identity);
@@ -58,6 +82,8 @@ class THttpsTestServer {
     // Sends chunk every interval, times times (forever when times is 0), in chunked form.
     void pServeDribble(const std::string& path, const std::string& chunk, std::chrono::milliseconds interval,
                        int times = 0);
+    // GET of path answers file by the request's range; the test changes file while it is served.
+    std::shared_ptr<TRangedFile> pServeRanged(const std::string& path, std::string bytes, std::string etag);
     void pRedirect(const std::string& path, int status, const std::string& location);
     // Takes the request and keeps the client waiting for an answer until the server ends.
     void pNeverAnswer(const std::string& path);

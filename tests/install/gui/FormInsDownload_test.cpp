@@ -143,7 +143,7 @@ void FormInsDownloadTest::secondPressDuringTheDownloadDoesNothingAndClosingCance
     server_->pServeDribble("/rob/pkg.zip", std::string(256, 'z'), std::chrono::milliseconds(20));
     TWindow w;
     auto import = fImport(w, "/rob/pkg.zip");
-    const std::string part = fWork() + "/qel_akt.zip.part";
+    const std::string part = (dir_->path() / "prog" / "TEMP" / "qel_akt.zip.part").string();
 
     import->bbImportClick();
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(part) && fs::file_size(part) > 0, 20000);
