@@ -62,7 +62,9 @@ void TDemoServer::pResourcesBuild() {
             resources_[path] = resources_[path + "/"] = {page.contentType, page.bytes};
         }
         for (const TDemoUpdate& u : a.updates) {
-            resources_[fPackageFolder(a) + "/" + fPackageFile(u)] = {"application/zip", fUpdatePackage(a, u)};
+            const std::string package = fPackageFolder(a) + "/" + fPackageFile(u);
+            resources_[package] = {"application/zip", fUpdatePackage(a, u)};
+            resources_[package + ".sig"] = {"text/plain", signer_.fSignature(resources_[package].bytes)};
             resources_[fChangeListPath(a, u)] = {"text/plain; charset=UTF-8", fChangeListText(a, u)};
         }
     }

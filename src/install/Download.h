@@ -41,7 +41,7 @@ struct TDownloadAccess {
     THttpsLimits limits;
     // The setting SigKey: empty, packages are taken as they come; else only a package with a valid
     // signature of this key is kept (install/PackageSignature.h).
-    std::string sigKey;
+    std::string sigKey{};
 };
 
 // One download of the window. fImport runs the whole step on the calling thread; a window that
