@@ -67,8 +67,9 @@ void TDemoServer::pResourcesBuild() {
             std::string package = fUpdatePackage(a, u);
             // Each package's own tag: a rebuilt demo never continues an older one.
             const std::string etag = "\"" + std::to_string(std::hash<std::string>{}(package)) + "\"";
-            resources_[fPackageFolder(a) + "/" + fPackageFile(u)] = {"application/zip", std::move(package),
-                                                                     etag};
+            const std::string path = fPackageFolder(a) + "/" + fPackageFile(u);
+            resources_[path + ".sig"] = {"text/plain", signer_.fSignature(package), {}};
+            resources_[path] = {"application/zip", std::move(package), etag};
             resources_[fChangeListPath(a, u)] = {"text/plain; charset=UTF-8", fChangeListText(a, u), {}};
         }
     }

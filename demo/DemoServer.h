@@ -1,9 +1,11 @@
 #pragma once
 // The maker's web server for the demo: HTTPS on 127.0.0.1 and a free port, serving the agendas'
 // notes pages, their change lists and update packages (by ranges, with an entity tag, so a broken
-// download continues), and the report endpoint, which accepts a
-// report whose access key is right, answers "OK" and keeps its raw body.
+// download continues; each with its signature beside it, ".sig", by a key made for the server's run),
+// and the report endpoint, which accepts a report whose access key is right, answers "OK" and keeps
+// its raw body.
 #include "support/TestCertificates.h"
+#include "support/TestSigningKey.h"
 #include "support/TestTls.h"
 
 #include <httplib.h>
@@ -29,6 +31,8 @@ class TDemoServer {
     int fPort() const { return port_; }
     // "https://127.0.0.1:<port>/", the WebBase of the demo suite.
     std::string fWebBase() const;
+    // Base64 of the public key that signs the packages, the SigKey of the demo suite.
+    std::string fSigKey() const { return signer_.fSigKey(); }
     // The raw bodies of the accepted reports, in the order they arrived.
     std::vector<std::string> fReports() const;
 
@@ -47,6 +51,7 @@ class TDemoServer {
     httplib::SSLServer server_;
     int port_ = 0;
     std::ostream* log_;
+    qel::test::TTestSigningKey signer_;
     std::map<std::string, TResource> resources_; // by path below the web base; built before serving
     mutable std::mutex mutex_;
     std::vector<std::string> reports_;

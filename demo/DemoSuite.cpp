@@ -38,6 +38,7 @@ std::string fDemoSuiteWrite(const fs::path& driveC, const TDemoWeb& web) {
     };
     for (const auto& [key, value] : values)
         fIniWriteString(settings, "OPTIONS", key, value);
+    if (!web.sigKey.empty()) fIniWriteString(settings, "OPTIONS", "SigKey", web.sigKey);
     return programFolder.string() + "/";
 }
 

@@ -7,8 +7,9 @@
 namespace qel::demo {
 
 struct TDemoWeb {
-    std::string webBase; // https address of the demo server, ending with "/"
-    std::string caFile;  // PEM file of the authority that signed the server's certificate
+    std::string webBase;  // https address of the demo server, ending with "/"
+    std::string caFile;   // PEM file of the authority that signed the server's certificate
+    std::string sigKey{}; // the server's package key (TDemoServer::fSigKey); empty: none written
 };
 
 // Lays out the suite below driveC and returns the program folder (ending with "/"). Throws

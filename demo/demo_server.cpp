@@ -1,7 +1,8 @@
 // The demo's web server. Makes an authority and a certificate for 127.0.0.1 for this run, writes
 // the authority's certificate to the given file (the suite's CaFile), prints the web base address
-// on a line of its own, and serves until SIGINT or SIGTERM, or, with --until-eof, until its
-// standard input ends, so that it cannot outlive the script that holds the other end.
+// and the key that signs its packages (the suite's SigKey) on a line each, and serves until SIGINT or
+// SIGTERM, or, with --until-eof, until its standard input ends, so that it cannot outlive the script that
+// holds the other end.
 //
 //   qel_demo_server <ca-file> [--until-eof]
 #include "DemoServer.h"
@@ -33,7 +34,7 @@ int main(int argc, char* argv[]) {
         const qel::test::TTestAuthority authority("QelUpd Demo Authority");
         qel::demo::pFileWrite(argv[1], authority.fCertificatePem());
         qel::demo::TDemoServer server(authority.fServerCertificate({"127.0.0.1", "localhost"}), &std::cerr);
-        std::cout << server.fWebBase() << std::endl;
+        std::cout << server.fWebBase() << '\n' << server.fSigKey() << std::endl;
         if (untilEof)
             std::thread([] {
                 char buffer[256];

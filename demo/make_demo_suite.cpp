@@ -1,9 +1,11 @@
 // Lays out a suite for the demo or the benchmarks under a folder: drive_c/QEL/UPD/ is the program
 // folder with the catalogue dat_web.xml, drive_c/QEL/<AGENDA>/ hold the installed executables.
 //
-//   qel_demo_suite <folder> <web base> <ca file>  the demo's eight agendas (see DemoAgendas.h), with
+//   qel_demo_suite <folder> <web base> <ca file> [<sig key>]
+//                                                 the demo's eight agendas (see DemoAgendas.h), with
 //                                                 the settings that lead the program to the demo
-//                                                 server at that address
+//                                                 server at that address and take only packages
+//                                                 signed by that key
 //   qel_demo_suite <folder> --large <agendas> <versions>
 //                                                 the generated catalogue of that size, every second
 //                                                 agenda installed at its newest or middle version
@@ -50,8 +52,8 @@ int fPositive(const char* text) {
 
 int main(int argc, char* argv[]) {
     const bool large = argc == 5 && std::string(argv[2]) == "--large";
-    if (argc != 4 && !large) {
-        std::cerr << "usage: qel_demo_suite <folder> <web base> <ca file>\n"
+    if (argc != 4 && argc != 5 && !large) {
+        std::cerr << "usage: qel_demo_suite <folder> <web base> <ca file> [<sig key>]\n"
                      "       qel_demo_suite <folder> --large <agendas> <versions>\n";
         return 2;
     }
@@ -61,7 +63,8 @@ int main(int argc, char* argv[]) {
             pLargeSuite(driveC, fPositive(argv[3]), fPositive(argv[4]));
             std::cout << (driveC / "QEL/UPD/").string() << '\n';
         } else {
-            std::cout << qel::demo::fDemoSuiteWrite(driveC, {argv[2], argv[3]}) << '\n';
+            std::cout << qel::demo::fDemoSuiteWrite(driveC, {argv[2], argv[3], argc == 5 ? argv[4] : ""})
+                      << '\n';
         }
     } catch (const std::exception& e) {
         std::cerr << "qel_demo_suite: " << e.what() << '\n';

@@ -36,12 +36,12 @@ trap 'exit 143' TERM
 # The server also ends when this script's end of its standard input closes, however the script ends.
 coproc SERVER { exec "$tools/qel_demo_server" "$suite/demo-ca.pem" --until-eof; }
 server_pid=$SERVER_PID
-if ! read -r -t 30 web_base <&"${SERVER[0]}"; then
+if ! read -r -t 30 web_base <&"${SERVER[0]}" || ! read -r -t 30 sig_key <&"${SERVER[0]}"; then
   echo "run-demo: the demo server did not start" >&2
   exit 1
 fi
-echo "demo server: $web_base"
-home=$("$tools/qel_demo_suite" "$suite" "$web_base" "$suite/demo-ca.pem")
+echo "demo server: $web_base (packages signed, SigKey=$sig_key)"
+home=$("$tools/qel_demo_suite" "$suite" "$web_base" "$suite/demo-ca.pem" "$sig_key")
 echo "program folder: $home"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

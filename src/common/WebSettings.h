@@ -10,6 +10,7 @@ struct TWebSettings {
     std::string CaFile;      // optional CA bundle of a private authority, added to the system's
     std::string OdoKey;      // access key of the report endpoint
     std::string ScrambleKey; // key that scrambles the report's values
+    std::string SigKey{};    // Base64 of the maker's Ed25519 public key for packages; empty: unchecked
 };
 
 // What is wrong with a web base address; each feature that needs it words the fault its own way.

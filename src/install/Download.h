@@ -2,6 +2,7 @@
 // The download step of the installation window: the package fetched into the work folder with its
 // progress on the window's gauge, the outcome on its status line and in its trail.
 #include "common/Messages.h"
+#include "install/PackageSignature.h"
 #include "install/SynapseDownHttp.h"
 #include "platform/InternetState.h"
 
@@ -38,6 +39,9 @@ class TDownloadGauge final : public ISynapseDownHttpProgress {
 struct TDownloadAccess {
     THttpsTrust trust;
     THttpsLimits limits;
+    // The setting SigKey: empty, packages are taken as they come; else only a package with a valid
+    // signature of this key is kept (install/PackageSignature.h).
+    std::string sigKey{};
 };
 
 // One download of the window: fBegin on the window's thread, then pTransfer on a worker thread,
@@ -57,6 +61,8 @@ class TDownload {
     void pTransfer(ISynapseDownHttpProgress& receiver);
     // The outcome on the status line and hint; a failure also appends "e22" and shows
     // "Chyba!\r" + EcText. A cancelled download ends without a word. True when Dest was written.
+    // With a SigKey, a package without a valid signature is removed, with "e23" and
+    // "POZOR !\r" + EcText; a SigKey that is no key stops fBegin that way before any request.
     bool fEnd();
 
     // From the window's thread, also while pTransfer runs on another: ends the transfer at once.
@@ -75,6 +81,10 @@ class TDownload {
     bool cancelled_ = false;
     // Lives from fBegin to fEnd.
     std::unique_ptr<TSynapseDownHttp> down_;
+    std::unique_ptr<TPackageSignature> signature_; // from fBegin to fEnd, when there is a SigKey
+    TSignatureCheck signed_;
+
+    void pSignatureRefused(const std::string& text, const std::string& hint);
 };
 
 } // namespace qel

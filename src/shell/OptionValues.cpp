@@ -16,6 +16,7 @@ TWebSettings fWebSettingsRead(const std::string& settingsFile) {
     pIniReadString(settingsFile, kSection, "CaFile", settings.CaFile);
     pIniReadString(settingsFile, kSection, "OdoKey", settings.OdoKey);
     pIniReadString(settingsFile, kSection, "ScrambleKey", settings.ScrambleKey);
+    pIniReadString(settingsFile, kSection, "SigKey", settings.SigKey);
     return settings;
 }
 

@@ -6,7 +6,7 @@
 
 namespace qel {
 
-// WebBase, CaFile, OdoKey and ScrambleKey; a missing file or key reads as empty.
+// WebBase, CaFile, OdoKey, ScrambleKey and SigKey; a missing file or key reads as empty.
 TWebSettings fWebSettingsRead(const std::string& settingsFile);
 
 // The organisation identifier (Ico) and name (Obc) that the host suite puts into the settings file;

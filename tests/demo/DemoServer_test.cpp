@@ -8,6 +8,7 @@
 #include "install/HtmlDecode.h"
 #include "install/NotesDocument.h"
 #include "install/NotesSections.h"
+#include "install/PackageSignature.h"
 #include "install/ReportBody.h"
 #include "install/ReportSend.h"
 #include "install/SetupSearch.h"
@@ -142,7 +143,7 @@ void PrintTo(const TPackageCase& row, std::ostream* os) {
 class DemoPackageTest : public DemoServerTest, public ::testing::WithParamInterface<TPackageCase> {};
 
 // The installation's steps without the window: download into the work folder, unpack, find and
-// run the setup program.
+// run the setup program; the package is signed by the server's key.
 TEST_P(DemoPackageTest, SetupInstallsTheNewerExecutable) {
     const TPackageCase& row = GetParam();
     const fs::path driveC = dir.path() / "suite/drive_c";
@@ -152,6 +153,11 @@ TEST_P(DemoPackageTest, SetupInstallsTheNewerExecutable) {
     const THttpsResponse response = fGet(row.package, package);
     ASSERT_TRUE(response.complete) << response.error;
     ASSERT_EQ(response.status, 200);
+    const auto sigKey = fSigKeyBytes(server.fSigKey());
+    ASSERT_TRUE(sigKey) << server.fSigKey();
+    const TSignatureCheck check = TPackageSignature(*sigKey, THttpsTrust{caFile, {}}, {})
+                                      .fCheck(server.fWebBase() + row.package, package);
+    ASSERT_TRUE(check.valid) << check.text << ' ' << check.hint;
 
     const TZipExtractResult unpacked = fZipExtractAll(package, work.string());
     ASSERT_TRUE(unpacked.ok) << unpacked.error;

@@ -14,6 +14,7 @@ TEST(OptionValues, ReadsTheWebSettingsAndTheOrganisation) {
                                                      "CAFILE=/etc/qel/ca.pem\r\n"
                                                      "OdoKey='k1 k2'\r\n"
                                                      "ScrambleKey=abc\r\n"
+                                                     "SigKey=u+9/0tRgqwvJ5bCqXqE4nLmGv0K1l4QwvS8Pdx2YbcU=\r\n"
                                                      "Ico=12345678\r\n"
                                                      "Obc=Obec Dolná Lehota\r\n"
                                                      "[OTHER]\r\n"
@@ -23,6 +24,7 @@ TEST(OptionValues, ReadsTheWebSettingsAndTheOrganisation) {
     EXPECT_EQ(web.CaFile, "/etc/qel/ca.pem");
     EXPECT_EQ(web.OdoKey, "k1 k2");
     EXPECT_EQ(web.ScrambleKey, "abc");
+    EXPECT_EQ(web.SigKey, "u+9/0tRgqwvJ5bCqXqE4nLmGv0K1l4QwvS8Pdx2YbcU=");
     std::string ide = "stale", nam = "stale";
     pOrganisationRead(path, ide, nam);
     EXPECT_EQ(ide, "12345678");
@@ -37,6 +39,7 @@ TEST(OptionValues, MissingFileOrKeysReadEmpty) {
         EXPECT_EQ(web.CaFile, "") << path;
         EXPECT_EQ(web.OdoKey, "") << path;
         EXPECT_EQ(web.ScrambleKey, "") << path;
+        EXPECT_EQ(web.SigKey, "") << path;
         std::string ide = "stale", nam = "stale";
         pOrganisationRead(path, ide, nam);
         EXPECT_EQ(ide, "") << path;

@@ -252,6 +252,7 @@ void TfFormIns::bbImportClick() {
         inputs.xAge = x.xAge;
         inputs.xVer = x.xVer;
         inputs.access.trust.caFile = process.webSettings.CaFile;
+        inputs.access.sigKey = process.webSettings.SigKey;
         import_ = std::make_unique<TFormInsDownload>(
             TInstallWidgets{this, StatusBarImpPanels[0], StatusBarImp, Gauge}, [this] { close(); },
             std::move(inputs), Nav, platform_, *messages_);

@@ -48,7 +48,7 @@ struct TRoad {
             std::make_unique<demo::TDemoServer>(test::fSharedAuthority().fServerCertificate({"127.0.0.1"}));
         const std::string caFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
         driveC = dir.path() / "suite/drive_c";
-        programFolder = demo::fDemoSuiteWrite(driveC, {server->fWebBase(), caFile});
+        programFolder = demo::fDemoSuiteWrite(driveC, {server->fWebBase(), caFile, server->fSigKey()});
         qputenv("QELUPD_HOME", QByteArray::fromStdString(programFolder));
         internet.connected = true;
         main = std::make_unique<TfUpdMain>(data, false);
@@ -299,11 +299,13 @@ void RoadTest::failedInstallationLeavesTheAgendaAsItWas_data() {
     QTest::newRow("server down when the download starts")
         << TBreak([](TRoad& road, TfFormIns&) { road.server.reset(); }) << static_cast<int>(TClose::AfterABox)
         << QStringLiteral("Chyba!") << false << QString();
-    // The server answers with a page where the package should be: no archive to unpack.
-    QTest::newRow("corrupted package") << TBreak([](TRoad&, TfFormIns& window) {
+    // The server answers with a page where the package should be: the suite takes only signed
+    // packages, and nothing signs the page.
+    QTest::newRow("unsigned package") << TBreak([](TRoad&, TfFormIns& window) {
         static_cast<TFormInsWindow&>(window).x.xFil = "verzie/rob.html";
     }) << static_cast<int>(TClose::AfterABox)
-                                       << QStringLiteral("POZOR !") << true << QStringLiteral("e33");
+                                      << QStringLiteral("POZOR !\nPodpis inštalačného súboru chýba (404)!")
+                                      << true << QStringLiteral("e23");
     // Offline: the press stops with only the status line saying why, nothing in the trail.
     QTest::newRow("offline") << TBreak([](TRoad& road, TfFormIns&) { road.internet.connected = false; })
                              << static_cast<int>(TClose::AtOnce) << QString() << true << QString();
