@@ -5,6 +5,7 @@
 #include "install/WorkFolder.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
+#include "support/InstallSequenceProbe.h"
 #include "support/RecordingInstallView.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
@@ -83,7 +84,7 @@ class DownloadResumeTest : public ::testing::Test {
         messages.messages.clear();
         TInstallSequence sequence(fInputs(), view, {messages, internet, starter, inPlace}, Nav);
         sequence.bbImportClick();
-        return sequence.fState();
+        return test::TInstallSequenceProbe::fState(sequence);
     }
     std::string fPart() const { return (dir.path() / "prog" / "TEMP" / "qel_akt.zip.part").string(); }
     std::string fRecord() const { return fPart() + ".resume"; }

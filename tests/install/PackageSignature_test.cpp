@@ -6,6 +6,7 @@
 #include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
+#include "support/InstallSequenceProbe.h"
 #include "support/RecordingInstallView.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
@@ -96,7 +97,7 @@ TEST_F(PackageSignatureTest, ValidSignatureLetsTheSetupRun) {
 
     sequence->bbImportClick();
 
-    EXPECT_EQ(sequence->fState(), TInstallState::Closed);
+    EXPECT_EQ(test::TInstallSequenceProbe::fState(*sequence), TInstallState::Closed);
     EXPECT_EQ(Nav, "i");
     EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
     EXPECT_EQ(starter.paths.size(), 1u);
@@ -108,7 +109,7 @@ TEST_F(PackageSignatureTest, WithoutSigKeyNoSignatureIsAskedFor) {
 
     sequence->bbImportClick();
 
-    EXPECT_EQ(sequence->fState(), TInstallState::Closed);
+    EXPECT_EQ(test::TInstallSequenceProbe::fState(*sequence), TInstallState::Closed);
     EXPECT_EQ(starter.paths.size(), 1u);
     EXPECT_EQ(fTargets(), std::vector<std::string>{kPackagePath});
 }
@@ -135,7 +136,7 @@ TEST_P(SignatureRefusal, StopsWithE23AndLeavesNoPackage) {
 
     sequence->bbImportClick();
 
-    EXPECT_EQ(sequence->fState(), TInstallState::Idle);
+    EXPECT_EQ(test::TInstallSequenceProbe::fState(*sequence), TInstallState::Idle);
     EXPECT_EQ(Nav, "e23");
     ASSERT_EQ(messages.texts(), std::vector<std::string>{"POZOR !\r" + c.text});
     EXPECT_EQ(messages.messages[0].kind, TMsgKind::Error);
@@ -205,7 +206,7 @@ TEST_F(PackageSignatureTest, ClosingWhileTheSignatureIsFetchedEndsQuietlyWithout
     sequence->pCancel();
 
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled, test::kCancelBound);
-    EXPECT_EQ(sequence->fState(), TInstallState::Cancelled);
+    EXPECT_EQ(test::TInstallSequenceProbe::fState(*sequence), TInstallState::Cancelled);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(Nav, "");
     EXPECT_TRUE(starter.paths.empty());

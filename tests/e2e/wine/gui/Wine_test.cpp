@@ -168,12 +168,9 @@ void WineTest::setupRunsInTheSuitesPrefixAndTheRefreshShowsTheNewVersion() {
     qputenv("QELUPD_HOME", QByteArray::fromStdString(programFolder));
     test::TFakeInternet internet;
     internet.connected = true;
-    fInstallPlatform().internet = &internet;
-    struct TPlatformReset {
-        ~TPlatformReset() { fInstallPlatform() = {}; }
-    } reset;
     TfData data;
     TfUpdMain main(data, false);
+    main.formInsFactory = fFormInsDefaultFactory({&internet, nullptr, nullptr});
     main.shellOpener = std::make_unique<test::TFakeShellOpener>();
     main.show();
     QVERIFY(QTest::qWaitFor([&] { return main.fShown(); }, 20000));
