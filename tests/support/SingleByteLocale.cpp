@@ -11,8 +11,7 @@ std::vector<std::string> fSingleByteLocale(const std::filesystem::path& folder) 
     const TRunResult made =
         fRunProgram("/usr/bin/localedef", {"-i", "sk_SK", "-f", "ISO-8859-2", (folder / name).string()},
                     fTestEnvironment({}), folder);
-    // localedef exits with 1 for warnings about the sources; only a missing result is a failure.
-    if (!std::filesystem::exists(folder / name / "LC_CTYPE"))
+    if (made.exitCode != 0 || !std::filesystem::exists(folder / name / "LC_CTYPE"))
         throw std::runtime_error("cannot make the locale " + name +
                                  " (package locales missing?): " + made.stderrText);
     return {"LOCPATH=" + folder.string(), "LC_ALL=" + name};
