@@ -17,6 +17,8 @@ packages=(
   wine wine64
   # packages for the tests and the demo
   zip unzip
+  # a single-byte locale for one end-to-end run (compiled by the test)
+  locales
   # windows under a virtual display, readable screenshots
   xvfb xauth x11-apps fonts-dejavu-core
   # the start-to-window benchmark watches the X display itself

@@ -2,8 +2,10 @@
 // one refresh, no window, messages on standard error, exit code 0.
 #include "shell/IniFile.h"
 #include "support/ProgramRun.h"
+#include "support/SingleByteLocale.h"
 #include "support/SuiteLayout.h"
 #include "support/TableFiles.h"
+#include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,27 @@ TEST_F(HiddenRunTest, WritesTheFourTablesAndTheCount) {
     for (const auto& row : akt)
         codes.push_back(row.at("Age") + row.at("Exc"));
     EXPECT_EQ(codes, (std::vector<std::string>{"Rob20", "Rob10", "Mzd29", "Uct30"}));
+}
+
+// Runs are pinned to C.UTF-8; a user's single-byte locale must not change a byte of the files or
+// of the messages.
+TEST_F(HiddenRunTest, SingleByteLocaleWritesWhatAUtf8LocaleWrites) {
+    TSuite utf8;
+    utf8.pLayOut(fAgendas());
+    ASSERT_EQ(fRunProgram(utf8, "hidden").exitCode, 0);
+    const test::TTempDir locales;
+    const std::vector<std::string> singleByte = test::fSingleByteLocale(locales.path());
+
+    TRunResult run = fRunProgram(suite, "hidden", singleByte);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "");
+    EXPECT_EQ(suite.tableFiles(), utf8.tableFiles());
+    EXPECT_EQ(suite.aktCount(), "3");
+
+    suite.pCatalogueWrite("<?xml version=\"1.0\"?>\n<QEL><DATUPD>\n");
+    run = fRunProgram(suite, "hidden", singleByte);
+    EXPECT_EQ(run.stderrText.rfind("Chyba: POZOR ! Chyba pri spracovaní súboru XML! / ", 0), 0u)
+        << run.stderrText;
 }
 
 TEST_F(HiddenRunTest, IgnoredAgendaLowersTheCount) {

@@ -25,8 +25,7 @@ namespace fs = std::filesystem;
 using test::TSuite;
 
 // One agenda with one update missing: AktCount "1".
-const std::vector<test::TSuiteAgenda> kAgendas{
-    {"Rob", "1", "Zmluvy", "ROB", {{"2000", "2026-03-01"}, {"1000", "2026-01-01"}}, "1.0.0.0", "01.01.2026"}};
+const std::vector<test::TSuiteAgenda> kAgendas{test::fRobOneUpdateBehind()};
 
 // A small file system of its own mounted on folder, for as long as the object lives.
 class TSmallDisk {

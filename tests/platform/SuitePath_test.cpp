@@ -1,11 +1,11 @@
 #include "platform/SuitePath.h"
 
-#include "shell/Folders.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -25,17 +25,27 @@ class SuitePathResolverTest : public testing::Test {
     std::string root;
 };
 
-TEST_F(SuitePathResolverTest, OneResolverAnswersEveryPathLikeTheOneShotForm) {
-    const std::vector<std::string> paths{
-        "QEL\\rob\\ROB.EXE", "qel\\Rob\\rob.exe",        "QEL\\ROB\\rob.exe", "QEL\\ÚČTOVNÍCTVO\\UCT.exe",
-        "QEL\\mzd\\mzd.exe", "QEL\\Oby\\oby.exe",        "ABC\\x.exe",        "",
-        "..\\outside.exe",   "QEL\\x\\..\\mzd\\Mzd.exe", "QEL\\MZD",          "QEL\\mzd\\nové\\x.exe"};
+TEST_F(SuitePathResolverTest, OneResolverAnswersEveryPathOfAPass) {
+    // catalogue path -> the path below the root that the pass must see
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"QEL\\rob\\ROB.EXE", "QEL/ROB/Rob.exe"}, // "ROB" sorts before "Rob"
+        {"qel\\Rob\\rob.exe", "QEL/Rob/rob.exe"}, // an existing spelling is kept
+        {"QEL\\ROB\\rob.exe", "QEL/ROB/Rob.exe"},
+        {"QEL\\ÚČTOVNÍCTVO\\UCT.exe", "QEL/Účtovníctvo/uct.exe"},
+        {"QEL\\mzd\\mzd.exe", "QEL/Mzd/MZD.EXE"},
+        {"QEL\\Oby\\oby.exe", "QEL/Oby/oby.exe"},
+        {"ABC\\x.exe", "ABC/x.exe"},
+        {"", ""},
+        {"..\\outside.exe", "outside.exe"},
+        {"QEL\\x\\..\\mzd\\Mzd.exe", "QEL/Mzd/MZD.EXE"},
+        {"QEL\\MZD", "QEL/Mzd"},
+        {"QEL\\mzd\\nové\\x.exe", "QEL/Mzd/nové/x.exe"}, // a file still to be created
+    };
     TSuitePathResolver resolver(root);
     // Twice over, so the second round answers from listings the first round cached.
     for (int round = 0; round < 2; ++round)
-        for (const std::string& path : paths)
-            EXPECT_EQ(resolver.fPath(path), fSuitePath(root, path)) << path << " round " << round;
-    EXPECT_EQ(resolver.fPath("QEL\\rob\\ROB.EXE"), root + "QEL/ROB/Rob.exe");
+        for (const auto& [path, expected] : cases)
+            EXPECT_EQ(resolver.fPath(path), root + expected) << path << " round " << round;
 }
 
 TEST_F(SuitePathResolverTest, EntriesCreatedAfterAPassAreSeenByTheNextPass) {

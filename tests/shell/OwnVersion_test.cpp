@@ -46,14 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TOwnCase{"Nothing", {"", "", "", ""}, 2, "  QEL-Aktualizácie v zo dňa "}),
     [](const auto& param) { return param.param.name; });
 
-TEST(OwnVersion, CompiledValuesAreServedAsBuilt) {
+// The build hands this test the values it configured (CMakeLists.txt), so a value lost or swapped on
+// its way into the program shows here; the status of such values is settled by the table above.
+TEST(OwnVersion, ValuesConfiguredByTheBuildAreServed) {
+    const TOwnVersionValues configured{QEL_COMPANY_NAME, QEL_FILE_VERSION, QEL_LEGAL_COPYRIGHT,
+                                       QEL_FILE_DATUM};
     std::string company, version, copyright, datum;
-    const TOwnVersionValues compiled = fOwnVersionCompiled();
     const int status = fOwnVersionInfo(company, version, copyright, datum);
-    EXPECT_EQ(version, compiled.fileVersion);
-    EXPECT_EQ(datum, compiled.fileDatum);
-    EXPECT_FALSE(version.empty()); // the build always carries the project version
-    EXPECT_EQ(status, company.empty() || copyright.empty() || datum.empty() ? 1 : 0);
+    EXPECT_EQ(company, configured.company);
+    EXPECT_EQ(version, configured.fileVersion);
+    EXPECT_EQ(copyright, configured.copyright);
+    EXPECT_EQ(datum, configured.fileDatum);
+    std::string unused;
+    EXPECT_EQ(status, fOwnVersionInfo(configured, unused, unused, unused, unused));
 }
 
 TEST(StderrMessages, OneLinePerMessageWithCaptionAndFirstOfferedAnswer) {

@@ -143,7 +143,6 @@ TRunResult fRunProgram(const std::string& program, const std::vector<std::string
 
 std::vector<std::string> fTestEnvironment(const std::vector<std::string>& extra) {
     static const char* const kPassed[] = {"PATH",         "HOME",          "USER",
-                                          "LANG",         "LC_ALL",        "LC_CTYPE",
                                           "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
     // A name given in extra is passed once, with the given value: getenv() takes the first entry.
     auto givenInExtra = [&extra](const std::string& name) {
@@ -156,6 +155,8 @@ std::vector<std::string> fTestEnvironment(const std::vector<std::string>& extra)
         const char* value = std::getenv(name);
         if (value && !givenInExtra(name)) environment.push_back(std::string(name) + "=" + value);
     }
+    // The caller's locale would make a run's texts depend on who starts the tests.
+    if (!givenInExtra("LC_ALL")) environment.push_back(std::string("LC_ALL=") + kPinnedLocale);
     environment.insert(environment.end(), extra.begin(), extra.end());
     return environment;
 }

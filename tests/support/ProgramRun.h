@@ -52,9 +52,12 @@ TRunResult fRunProgram(const std::string& program, const std::vector<std::string
                        const std::vector<std::string>& environment, const std::filesystem::path& outputFolder,
                        std::chrono::milliseconds limit = std::chrono::seconds(60));
 
-// This process's values of the variables a program needs to run normally (PATH, HOME, locale,
-// sanitizer options), followed by extra. Display, Qt platform, program folder and runtime folder
-// variables are never passed on: a test names the ones it wants.
+// The locale of every program run unless a test names another in LC_ALL.
+inline constexpr const char* kPinnedLocale = "C.UTF-8";
+
+// This process's values of the variables a program needs to run normally (PATH, HOME, sanitizer
+// options), LC_ALL=kPinnedLocale, followed by extra. The caller's locale, display, Qt platform,
+// program folder and runtime folder variables are never passed on: a test names the ones it wants.
 std::vector<std::string> fTestEnvironment(const std::vector<std::string>& extra);
 
 } // namespace qel::test

@@ -26,6 +26,11 @@ std::string fField(const std::string& name, const std::string& value) {
 
 } // namespace
 
+TSuiteAgenda fRobOneUpdateBehind() {
+    return {"Rob",     "1",         "Zmluvy", "ROB", {{"2000", "2026-03-01"}, {"1000", "2026-01-01"}},
+            "1.0.0.0", "01.01.2026"};
+}
+
 std::string fCatalogueXml(const std::vector<TSuiteAgenda>& agendas, bool reportsAllowed) {
     std::string upd, ide, age;
     for (const TSuiteAgenda& a : agendas) {

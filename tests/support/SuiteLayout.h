@@ -32,6 +32,10 @@ struct TSuiteAgenda {
     std::string installedDatum;              // dotted date; empty: the resource has no FileDatum
 };
 
+// Rob, installed at 1.0.0.0 of 01.01.2026, with the catalogue's 2000 of 2026-03-01 to install over
+// its 1000: the smallest suite with an update waiting.
+TSuiteAgenda fRobOneUpdateBehind();
+
 // The catalogue document (UTF-8) with one program per agenda.
 std::string fCatalogueXml(const std::vector<TSuiteAgenda>& agendas, bool reportsAllowed = false);
 

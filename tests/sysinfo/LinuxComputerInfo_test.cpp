@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <regex>
+#include <string>
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -88,20 +89,24 @@ TEST(LinuxComputerInfo, DmiTableGetsTheFirmwareHeader) {
     EXPECT_FALSE(fSmbiosFromDmiFile(dir.folder() + "missing"));
 }
 
-TEST(LinuxComputerInfo, NameIsTheHostName) {
-    char host[256] = {};
-    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
-    EXPECT_EQ(TLinuxComputerInfo().fComputerName(), std::string(host).substr(0, 15));
+// The kernel's own record of the name, not the call the code makes; both follow the UTS namespace.
+TEST(LinuxComputerInfo, NameIsTheKernelsHostName) {
+    std::ifstream kernel("/proc/sys/kernel/hostname");
+    std::string host;
+    ASSERT_TRUE(std::getline(kernel, host)) << "no /proc/sys/kernel/hostname";
+    EXPECT_EQ(TLinuxComputerInfo().fComputerName(), host.substr(0, 15));
 }
 
-TEST(LinuxComputerInfo, MemoryAgreesWithMeminfo) {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    unsigned long long kibibytes = 0;
-    while (meminfo >> key && key != "MemTotal:")
-        meminfo.ignore(1 << 10, '\n');
-    ASSERT_TRUE(meminfo >> kibibytes) << "no MemTotal in /proc/meminfo";
-    EXPECT_EQ(TLinuxComputerInfo().fMemorySize(), std::to_string(kibibytes / 1024));
+// The C library counts the pages from the same kernel figure (so it agrees under lxcfs, where
+// /proc/meminfo is the container's), with the memory unit applied on its own way.
+TEST(LinuxComputerInfo, MemoryIsThePhysicalPagesInMebibytes) {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    ASSERT_GT(pages, 0);
+    ASSERT_GT(pageSize, 0);
+    const auto mebibytes =
+        static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) >> 20;
+    EXPECT_EQ(TLinuxComputerInfo().fMemorySize(), std::to_string(mebibytes));
 }
 
 } // namespace

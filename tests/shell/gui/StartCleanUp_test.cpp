@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<qel::test::TSuiteAgenda> kAgendas = {
-    {"Rob", "1", "Zmluvy", "ROB", {{"2000", "2026-03-01"}, {"1000", "2026-01-01"}}, "1.0.0.0", "01.01.2026"},
+    qel::test::fRobOneUpdateBehind(),
 };
 
 // A folder whose contents cannot be removed while the object lives: read-only for root (a

@@ -28,7 +28,7 @@ namespace {
 
 // Rob has an update to install, Abc runs its current version.
 const std::vector<qel::test::TSuiteAgenda> kAgendas = {
-    {"Rob", "1", "Zmluvy", "ROB", {{"2000", "2026-03-01"}, {"1000", "2026-01-01"}}, "1.0.0.0", "01.01.2026"},
+    qel::test::fRobOneUpdateBehind(),
     {"Abc", "2", "Účtovníctvo", "ABC", {{"3000", "2026-02-01"}}, "3.0.0.0", "01.02.2026"},
 };
 
