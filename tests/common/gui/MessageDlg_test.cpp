@@ -1,13 +1,64 @@
 // Centred message boxes: captions, icons and button labels of each kind, line breaks, the centring
-// rule with its truncating halving, and real boxes answered by a click.
+// rule with its truncating halving, and real boxes of the program's port answered by a click.
 #include "common/gui/MessageDlg.h"
-#include "support/gui/BoxAnswer.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QScreen>
 #include <QtTest>
 
 using namespace qel;
-using qel::test::TBoxAnswerer;
+
+namespace {
+
+struct TSeenBox {
+    QString title;
+    QString text;
+    QStringList buttons; // labels in the order the box shows them
+    QPoint position;
+    QSize size;
+};
+
+// Answers the boxes shown while it lives: a box's showing queues the answer, which the box's own
+// event loop then runs, so the box is placed and waiting when it is read and clicked.
+class TBoxClicker final : public QObject {
+  public:
+    explicit TBoxClicker(QString label) : label_(std::move(label)) { qApp->installEventFilter(this); }
+    ~TBoxClicker() override { qApp->removeEventFilter(this); }
+    QList<TSeenBox> seen;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(
+                this,
+                [this, guarded = QPointer<QMessageBox>(box)] {
+                    if (guarded) pAnswer(*guarded);
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+  private:
+    void pAnswer(QMessageBox& box) {
+        TSeenBox s{box.windowTitle(), box.text(), {}, box.pos(), box.size()};
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* b : box.buttons()) {
+            s.buttons << b->text();
+            if (b->text() == label_) chosen = b;
+        }
+        seen << s;
+        // A box without that button is closed unanswered rather than left to hang the test.
+        if (chosen)
+            chosen->click();
+        else
+            box.reject();
+    }
+
+    QString label_;
+};
+
+} // namespace
 
 class TMessageDlgTest : public QObject {
     Q_OBJECT
@@ -96,7 +147,7 @@ void TMessageDlgTest::clickedButtonIsTheAnswer_data() {
 void TMessageDlgTest::clickedButtonIsTheAnswer() {
     QFETCH(QString, label);
     QFETCH(int, answer);
-    TBoxAnswerer answerer({label});
+    TBoxClicker answerer(label);
     const TMsgButton pressed = fMessageDlgCenter(nullptr, "Pokračovať?", TMsgKind::Confirmation,
                                                  {TMsgButton::Yes, TMsgButton::No, TMsgButton::Abort});
     QCOMPARE(int(pressed), answer);
@@ -109,9 +160,9 @@ void TMessageDlgTest::boxStandsCentredOverTheWidget() {
     over.setGeometry(120, 80, 180, 90); // narrower than the box
     over.show();
     QVERIFY(QTest::qWaitForWindowExposed(&over));
-    TBoxAnswerer answerer({QStringLiteral("OK")});
-    fMessageDlgCenter(&over, "Dlhší text, ktorý je širší ako okno pod ním.", TMsgKind::Information,
-                      {TMsgButton::Ok});
+    TBoxClicker answerer(QStringLiteral("OK"));
+    fQtMessagesMaker()(&over)->fShow(TMsgKind::Information, "Dlhší text, ktorý je širší ako okno pod ním.",
+                                     {TMsgButton::Ok});
     QCOMPARE(answerer.seen.size(), 1);
     const auto& seen = answerer.seen[0];
     QVERIFY(seen.size.width() > over.width());
@@ -120,9 +171,8 @@ void TMessageDlgTest::boxStandsCentredOverTheWidget() {
 }
 
 void TMessageDlgTest::portCentresOnTheScreen() {
-    TBoxAnswerer answerer({QStringLiteral("OK")});
-    TQtMessages messages;
-    messages.pError("Chyba pri čítaní");
+    TBoxClicker answerer(QStringLiteral("OK"));
+    fQtMessagesMaker()(nullptr)->pError("Chyba pri čítaní");
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
     QCOMPARE(answerer.seen[0].buttons, QStringList{QStringLiteral("OK")});

@@ -13,6 +13,7 @@
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
+#include "support/gui/RecordedPorts.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
@@ -54,6 +55,7 @@ struct TRoad {
         fInstallPlatform().internet = &internet;
         main = std::make_unique<TfUpdMain>(data, false);
         main->shellOpener = std::make_unique<test::TFakeShellOpener>();
+        main->messagesMaker = mainMessages.fMaker();
     }
     ~TRoad() { fInstallPlatform() = {}; }
 
@@ -90,6 +92,8 @@ struct TRoad {
     fs::path driveC;
     std::string programFolder;
     test::TFakeInternet internet;
+    // What the main window said (its refreshes, its questions); answered at once, never a box.
+    test::TRecordedPorts mainMessages;
     mutable TfData data;
     std::unique_ptr<TfUpdMain> main;
 };
@@ -284,6 +288,8 @@ void RoadTest::updateGoesTheWholeRoad() {
     const int current = road.fRow(TPage::Akt2, "Rob", "30");
     QVERIFY(current >= 0);
     QCOMPARE(road.fField(TPage::Akt2, current, "Ver"), std::string("14017"));
+    // The refreshes before and after both installations went without a word.
+    QCOMPARE(road.mainMessages.messages.texts(), std::vector<std::string>());
 }
 
 using TBreak = std::function<void(TRoad&, TfFormIns&)>;
@@ -336,6 +342,8 @@ void RoadTest::failedInstallationLeavesTheAgendaAsItWas() {
     QCOMPARE(road.data.tAkt1.FieldByName("Age"), std::string("Rob"));
     QCOMPARE(road.data.tAkt1.FieldByName("Ver"), std::string("14016"));
     QCOMPARE(road.data.tAkt1.FieldByName("Exc"), std::string("20"));
+    // The failure was the installation window's to tell; the refresh after it had nothing to say.
+    QCOMPARE(road.mainMessages.messages.texts(), std::vector<std::string>());
 
     const QString hint = road.main->StatusBar->toolTip();
     if (!reported) {
