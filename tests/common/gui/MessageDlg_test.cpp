@@ -1,9 +1,9 @@
 // Centred message boxes: captions, icons and button labels of each kind, line breaks, the centring
 // rule with its truncating halving, and real boxes of the program's port answered by a click.
 #include "common/gui/MessageDlg.h"
+#include "support/gui/FirstShown.h"
 
 #include <QAbstractButton>
-#include <QPointer>
 #include <QScreen>
 #include <QtTest>
 
@@ -11,51 +11,32 @@ using namespace qel;
 
 namespace {
 
-struct TSeenBox {
-    QString title;
-    QString text;
-    QStringList buttons; // labels in the order the box shows them
+// The first box shown while it lives, as it stood, answered with the button of that label; a box
+// without it is closed unanswered rather than left to hang the test.
+struct TBoxClicker {
+    explicit TBoxClicker(const QString& label)
+        : first([this, label](QMessageBox& box) {
+              title = box.windowTitle();
+              text = box.text();
+              position = box.pos();
+              size = box.size();
+              QAbstractButton* chosen = nullptr;
+              for (QAbstractButton* b : box.buttons()) {
+                  buttons << b->text();
+                  if (b->text() == label) chosen = b;
+              }
+              if (chosen)
+                  chosen->click();
+              else
+                  box.reject();
+          }) {}
+    bool fSeen() const { return first.opened == 1; }
+
+    QString title, text;
+    QStringList buttons; // in the order the box shows them
     QPoint position;
     QSize size;
-};
-
-// Answers the boxes shown while it lives: a box's showing queues the answer, which the box's own
-// event loop then runs, so the box is placed and waiting when it is read and clicked.
-class TBoxClicker final : public QObject {
-  public:
-    explicit TBoxClicker(QString label) : label_(std::move(label)) { qApp->installEventFilter(this); }
-    ~TBoxClicker() override { qApp->removeEventFilter(this); }
-    QList<TSeenBox> seen;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show)
-            QMetaObject::invokeMethod(
-                this,
-                [this, guarded = QPointer<QMessageBox>(box)] {
-                    if (guarded) pAnswer(*guarded);
-                },
-                Qt::QueuedConnection);
-        return false;
-    }
-
-  private:
-    void pAnswer(QMessageBox& box) {
-        TSeenBox s{box.windowTitle(), box.text(), {}, box.pos(), box.size()};
-        QAbstractButton* chosen = nullptr;
-        for (QAbstractButton* b : box.buttons()) {
-            s.buttons << b->text();
-            if (b->text() == label_) chosen = b;
-        }
-        seen << s;
-        // A box without that button is closed unanswered rather than left to hang the test.
-        if (chosen)
-            chosen->click();
-        else
-            box.reject();
-    }
-
-    QString label_;
+    qel::test::TFirstShown<QMessageBox> first;
 };
 
 } // namespace
@@ -151,8 +132,8 @@ void TMessageDlgTest::clickedButtonIsTheAnswer() {
     const TMsgButton pressed = fMessageDlgCenter(nullptr, "Pokračovať?", TMsgKind::Confirmation,
                                                  {TMsgButton::Yes, TMsgButton::No, TMsgButton::Abort});
     QCOMPARE(int(pressed), answer);
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("Pokračovať?"));
+    QVERIFY(answerer.fSeen());
+    QCOMPARE(answerer.text, QStringLiteral("Pokračovať?"));
 }
 
 void TMessageDlgTest::boxStandsCentredOverTheWidget() {
@@ -163,21 +144,20 @@ void TMessageDlgTest::boxStandsCentredOverTheWidget() {
     TBoxClicker answerer(QStringLiteral("OK"));
     fQtMessagesMaker()(&over)->fShow(TMsgKind::Information, "Dlhší text, ktorý je širší ako okno pod ním.",
                                      {TMsgButton::Ok});
-    QCOMPARE(answerer.seen.size(), 1);
-    const auto& seen = answerer.seen[0];
-    QVERIFY(seen.size.width() > over.width());
-    QCOMPARE(seen.position, fCenteredTopLeft(fCentringArea(&over), seen.size));
-    QVERIFY(seen.position.x() < over.mapToGlobal(QPoint(0, 0)).x());
+    QVERIFY(answerer.fSeen());
+    QVERIFY(answerer.size.width() > over.width());
+    QCOMPARE(answerer.position, fCenteredTopLeft(fCentringArea(&over), answerer.size));
+    QVERIFY(answerer.position.x() < over.mapToGlobal(QPoint(0, 0)).x());
 }
 
 void TMessageDlgTest::portCentresOnTheScreen() {
     TBoxClicker answerer(QStringLiteral("OK"));
     fQtMessagesMaker()(nullptr)->pError("Chyba pri čítaní");
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
-    QCOMPARE(answerer.seen[0].buttons, QStringList{QStringLiteral("OK")});
-    QCOMPARE(answerer.seen[0].position,
-             fCenteredTopLeft(QGuiApplication::primaryScreen()->geometry(), answerer.seen[0].size));
+    QVERIFY(answerer.fSeen());
+    QCOMPARE(answerer.title, QStringLiteral("Chyba"));
+    QCOMPARE(answerer.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(answerer.position,
+             fCenteredTopLeft(QGuiApplication::primaryScreen()->geometry(), answerer.size));
 }
 
 QTEST_MAIN(TMessageDlgTest)

@@ -8,6 +8,7 @@
 #include "shell/gui/TfUpdMain.h"
 #include "support/FakePlatform.h"
 #include "support/SuiteLayout.h"
+#include "support/gui/FirstShown.h"
 #include "support/gui/KeyTyping.h"
 #include "support/gui/RecordedPorts.h"
 #include "ui/TfData.h"
@@ -139,34 +140,8 @@ TSuite& fLaidOut(TSuite& suite) {
     return suite;
 }
 
-// Does `act` to the ignored-agendas dialog once it is open: its showing queues the act, which the
-// dialog's own event loop then runs.
-class TOptionsDriver final : public QObject {
-  public:
-    explicit TOptionsDriver(std::function<void(TfOptions&)> act) : act_(std::move(act)) {
-        qApp->installEventFilter(this);
-    }
-    ~TOptionsDriver() override { qApp->removeEventFilter(this); }
-    int opened = 0;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = qobject_cast<TfOptions*>(watched);
-        if (dialog && event->type() == QEvent::Show && opened == 0) {
-            ++opened;
-            QMetaObject::invokeMethod(
-                this,
-                [this, guarded = QPointer<TfOptions>(dialog)] {
-                    if (guarded) act_(*guarded);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-  private:
-    std::function<void(TfOptions&)> act_;
-};
+// Does `act` to the ignored-agendas dialog once it is open.
+using TOptionsDriver = qel::test::TFirstShown<TfOptions>;
 
 void pTick(TfOptions& dialog, const char* code) {
     auto* box = dialog.gbAge->findChild<QCheckBox*>(QStringLiteral("cb") + QString::fromLatin1(code));
