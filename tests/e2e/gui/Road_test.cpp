@@ -13,6 +13,7 @@
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
+#include "support/gui/FirstShown.h"
 #include "support/gui/RecordedPorts.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
@@ -22,12 +23,12 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
@@ -117,49 +118,51 @@ enum class TClose {
     AfterABox, // answer the error box, then close it
 };
 
-// Watches for the modal installation window; once its notes have loaded, records them, runs
-// `beforeImport`, presses the installation button and leaves the window as `close` says.
+// Once the installation window is shown and its notes have loaded, records them, runs
+// `beforeImport`, presses the installation button and leaves the window as `close` says. The first
+// message box is recorded and answered OK; after it `AfterABox` closes the window.
 class TWindowDriver {
   public:
     TWindowDriver(TWindowSeen& seen, TClose close, std::function<void(TfFormIns&)> beforeImport = nullptr)
-        : seen_(seen), close_(close), beforeImport_(std::move(beforeImport)) {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { pTick(); });
-        timer_.start();
-    }
+        : seen_(seen), close_(close), beforeImport_(std::move(beforeImport)),
+          window_([this](TfFormIns& window) { pImportPress(window); }),
+          box_([this](QMessageBox& box) { pBoxAnswer(box); }) {}
 
   private:
-    void pTick() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (pressed_) return pAfterPress(modal);
-        auto* window = qobject_cast<TfFormIns*>(modal);
-        if (!window || window->StatusBarWeb->text() != QStringLiteral("  Načítanie údajov dokončené ..."))
-            return;
+    void pImportPress(TfFormIns& window) {
+        // The notes come from the server; the window tells when they are in.
+        if (!QTest::qWaitFor(
+                [&] {
+                    return window.StatusBarWeb->text() == QStringLiteral("  Načítanie údajov dokončené ...");
+                },
+                20000))
+            return pClose(window);
         seen_.opened = true;
-        seen_.caption = window->windowTitle();
-        seen_.notes = window->WebBrowserFinal->toPlainText();
-        seen_.sections = window->ListBox;
-        QProgressBar* gauge = window->Gauge;
+        seen_.caption = window.windowTitle();
+        seen_.notes = window.WebBrowserFinal->toPlainText();
+        seen_.sections = window.ListBox;
+        QProgressBar* gauge = window.Gauge;
         QObject::connect(gauge, &QProgressBar::valueChanged, [this, gauge](int value) {
             seen_.gauge.push_back(value);
             seen_.gaugeMaximum = gauge->maximum();
         });
-        if (beforeImport_) beforeImport_(*window);
-        pressed_ = true;
-        window->bbImport->click();
-        if (close_ == TClose::ByItself) timer_.stop();
-        if (close_ == TClose::AtOnce) pClose(*window);
+        if (beforeImport_) beforeImport_(window);
+        pressed_ = &window;
+        window.bbImport->click();
+        if (close_ == TClose::AtOnce) pClose(window);
     }
-    void pAfterPress(QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen_.boxes << box->text();
-            box->button(QMessageBox::Ok)->click();
-        } else if (auto* window = qobject_cast<TfFormIns*>(modal); window && !seen_.boxes.isEmpty()) {
-            pClose(*window);
-        }
+    void pBoxAnswer(QMessageBox& box) {
+        seen_.boxes << box.text();
+        // The box is deleted once the step that showed it has its answer; the window closes when
+        // control is back in its own event loop.
+        if (close_ == TClose::AfterABox && pressed_)
+            QObject::connect(&box, &QObject::destroyed, pressed_, [this] {
+                QMetaObject::invokeMethod(
+                    pressed_, [this] { pClose(*pressed_); }, Qt::QueuedConnection);
+            });
+        box.button(QMessageBox::Ok)->click();
     }
     void pClose(TfFormIns& window) {
-        timer_.stop();
         seen_.statusLine = window.StatusBarImpPanels[0]->text();
         window.bbKoniec->click();
     }
@@ -167,8 +170,9 @@ class TWindowDriver {
     TWindowSeen& seen_;
     const TClose close_;
     std::function<void(TfFormIns&)> beforeImport_;
-    bool pressed_ = false;
-    QTimer timer_;
+    QPointer<TfFormIns> pressed_;
+    test::TFirstShown<TfFormIns> window_;
+    test::TFirstShown<QMessageBox> box_;
 };
 
 // The fields of the report the server kept, scrambled values descrambled.
