@@ -39,7 +39,7 @@ void pIniReadString(const std::string& path, const std::string& section, const s
     if (content) value = fIniTextValue(fIniDecode(*content).text, section, key);
 }
 
-bool fIniWriteString(const std::string& path, const std::string& section, const std::string& key,
+void fIniWriteString(const std::string& path, const std::string& section, const std::string& key,
                      const std::string& value) {
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
@@ -50,11 +50,6 @@ bool fIniWriteString(const std::string& path, const std::string& section, const 
     if (ec || !content || !decoded.exact) throw std::runtime_error("Unable to write to " + path);
     const std::string text = fIniTextWithValue(decoded.text, section, key, value);
     pWriteFileAtomic(path, fIniEncode(text, decoded.encoding));
-    return true;
-}
-
-void pIfThenStr(bool flag, const std::string& whenSet, const std::string& otherwise, std::string& out) {
-    out = flag ? whenSet : otherwise;
 }
 
 } // namespace qel

@@ -10,12 +10,9 @@ namespace qel {
 void pIniReadString(const std::string& path, const std::string& section, const std::string& key,
                     std::string& value);
 
-// Creates the file, the section and the key as needed and returns true. A failed write raises
+// Creates the file, the section and the key as needed. A failed write raises
 // std::runtime_error("Unable to write to " + path).
-bool fIniWriteString(const std::string& path, const std::string& section, const std::string& key,
+void fIniWriteString(const std::string& path, const std::string& section, const std::string& key,
                      const std::string& value);
-
-// out := flag ? whenSet : otherwise.
-void pIfThenStr(bool flag, const std::string& whenSet, const std::string& otherwise, std::string& out);
 
 } // namespace qel

@@ -99,7 +99,7 @@ TEST_F(HiddenRunTest, SingleByteLocaleWritesWhatAUtf8LocaleWrites) {
 }
 
 TEST_F(HiddenRunTest, IgnoredAgendaLowersTheCount) {
-    ASSERT_TRUE(fIniWriteString(suite.path("qelupd.ini"), "OPTIONS", "AktIgn", "#Rob"));
+    fIniWriteString(suite.path("qelupd.ini"), "OPTIONS", "AktIgn", "#Rob");
     EXPECT_EQ(fRunProgram(suite, "1").exitCode, 0);
     EXPECT_EQ(suite.aktCount(), "1");
 }

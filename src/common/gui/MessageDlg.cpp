@@ -96,4 +96,8 @@ TMsgButton TQtMessages::fShow(TMsgKind kind, const std::string& text, TMsgButton
     return fMessageDlgCenter(over_, text, kind, buttons);
 }
 
+TMessagesMaker fQtMessagesMaker() {
+    return [](QWidget* over) { return std::make_unique<TQtMessages>(over); };
+}
+
 } // namespace qel

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace qel {
@@ -55,7 +57,15 @@ class TQtMessages final : public TMessages {
     TMsgButton fShow(TMsgKind kind, const std::string& text, TMsgButtons buttons) override;
 
   private:
-    QWidget* over_;
+    QPointer<QWidget> over_;
 };
+
+// Makes the message port of a window whose boxes are centred over `over` (over the screen when
+// null). Windows take one instead of showing boxes themselves, so tests answer them through a
+// recording port.
+using TMessagesMaker = std::function<std::unique_ptr<TMessages>(QWidget* over)>;
+
+// The maker of the program: ports answered with centred message boxes (TQtMessages).
+TMessagesMaker fQtMessagesMaker();
 
 } // namespace qel

@@ -1,7 +1,5 @@
 #include "common/gui/TQelApplication.h"
 
-#include "common/gui/MessageDlg.h"
-
 #include <exception>
 
 namespace qel {
@@ -22,7 +20,9 @@ void pCurrentErrorReport() {
 } // namespace
 
 void pErrorReport(const std::string& text) {
-    fMessageDlgCenter(QApplication::activeWindow(), text, TMsgKind::Error, {TMsgButton::Ok});
+    const auto* app = qobject_cast<const TQelApplication*>(QCoreApplication::instance());
+    const TMessagesMaker maker = app ? app->messagesMaker : fQtMessagesMaker();
+    maker(QApplication::activeWindow())->pError(text);
 }
 
 bool pErrorsReported(const std::function<void()>& work) {

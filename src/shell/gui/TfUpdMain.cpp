@@ -176,8 +176,8 @@ void TfUpdMain::closeEvent(QCloseEvent* event) {
 
 bool TfUpdMain::FormCloseQuery() {
     if (hiddenRun_ || Zatvor) return true;
-    return fMessageDlgCenter(this, "Ukončiť program?", TMsgKind::Confirmation,
-                             {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
+    return messagesMaker(this)->fShow(TMsgKind::Confirmation, "Ukončiť program?",
+                                      {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
 }
 
 void TfUpdMain::bbKoniecClick() {
@@ -186,8 +186,8 @@ void TfUpdMain::bbKoniecClick() {
 
 void TfUpdMain::pRefresh() {
     // The refresh's messages are centred on the screen.
-    TQtMessages messages;
-    TRefreshContext context{folders, hiddenRun_, data_, messages, *this, Zatvor, SrvInfOdo};
+    const std::unique_ptr<TMessages> messages = messagesMaker(nullptr);
+    TRefreshContext context{folders, hiddenRun_, data_, *messages, *this, Zatvor, SrvInfOdo};
     qel::pRefresh(context);
     // The refresh lays out the three lists itself; the raw tables open without a layout.
     fPage(TPage::Ide)->pTableOpened();

@@ -4,6 +4,7 @@
 // actions of the lists (cell clicks, context menu, the modal windows). The lists' work is done
 // elsewhere: the refresh cycle rebuilds the tables, the pages show them.
 #include "common/WebSettings.h"
+#include "common/gui/MessageDlg.h"
 #include "install/gui/FormInsWindow.h"
 #include "platform/ShellOpener.h"
 #include "shell/Folders.h"
@@ -58,12 +59,13 @@ class TfUpdMain final : public QWidget, public TRefreshWindow {
     QAction* mRef = nullptr;
     QAction* mIgn = nullptr;
 
-    // Operating-system and window seams that tests replace: opening a web page in the browser and
-    // making the installation window.
+    // Operating-system and window seams that tests replace: opening a web page in the browser,
+    // making the installation window, and the message ports of this window and of the
+    // ignored-agendas dialog.
     std::unique_ptr<TShellOpener> shellOpener;
     TFormInsFactory formInsFactory;
+    TMessagesMaker messagesMaker = fQtMessagesMaker();
 
-    bool fHiddenRun() const { return hiddenRun_; }
     TGridPage* fPage(TPage page) const { return pages[static_cast<size_t>(page)]; }
     // True once FormShow has run (the first refresh is over).
     bool fShown() const { return shown_; }

@@ -1,7 +1,6 @@
 // The main window's list actions: clicks and keys on the lists, the context menu, the label of the
 // ignored agendas, and the modal windows they open.
 #include "analysis/TableLookups.h"
-#include "common/gui/MessageDlg.h"
 #include "common/gui/TQelApplication.h"
 #include "shell/IniFile.h"
 #include "shell/gui/TfUpdMain.h"
@@ -56,8 +55,7 @@ void TfUpdMain::g_Fil_Click(TPage page, int column) {
     case TFilAction::OpenPage: {
         const std::string target = webSettings.WebBase + value;
         if (!shellOpener->fShellOpen(target))
-            fMessageDlgCenter(nullptr, "Stránku " + target + " sa nepodarilo zobraziť !", TMsgKind::Error,
-                              {TMsgButton::Ok});
+            messagesMaker(nullptr)->pError("Stránku " + target + " sa nepodarilo zobraziť !");
         return;
     }
     case TFilAction::Install: {
@@ -114,6 +112,7 @@ void TfUpdMain::pOptions() {
         // the error is reported.
         const auto dialog = std::make_unique<TfOptions>(data_.tIde, this);
         dialog->oAktIgn = AktIgn;
+        dialog->messagesMaker = messagesMaker;
         if (dialog->exec() != QDialog::Accepted) return;
         // The new list holds for the rest of the run even when it cannot be stored: the failed
         // write is reported, and the lists stay as they were until a refresh.

@@ -1,5 +1,4 @@
 // The window module's entry (see WindowModule.h): probes the display, then runs the main window.
-#include "common/gui/MessageDlg.h"
 #include "common/gui/TQelApplication.h"
 #include "platform/gui/DisplayProbe.h"
 #include "shell/gui/InstanceStart.h"
@@ -33,8 +32,8 @@ void pWindowRun(int argc, char* argv[], bool hiddenRun) {
         window = std::make_unique<qel::TfUpdMain>(data, hiddenRun);
     } catch (const std::exception& e) {
         // Folders or settings could not be determined: say so where the user looks.
-        qel::fMessageDlgCenter(nullptr, std::string("POZOR ! Program sa nepodarilo spustiť!\r\r") + e.what(),
-                               qel::TMsgKind::Error, {qel::TMsgButton::Ok});
+        app.messagesMaker(nullptr)->pError(std::string("POZOR ! Program sa nepodarilo spustiť!\r\r") +
+                                           e.what());
         return;
     }
     QObject::connect(instance.get(), &qel::TSingleInstance::raiseRequested, window.get(), [&window] {

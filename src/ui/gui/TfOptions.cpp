@@ -225,8 +225,8 @@ void TfOptions::done(int) {
 }
 
 TOptionsClose TfOptions::FormCloseQuery() {
-    TQtMessages messages(this);
-    return fOptionsCloseQuery(Event, bbUlozit->isEnabled(), messages, [this] { return fFormSave(); });
+    const std::unique_ptr<TMessages> messages = messagesMaker(this);
+    return fOptionsCloseQuery(Event, bbUlozit->isEnabled(), *messages, [this] { return fFormSave(); });
 }
 
 bool TfOptions::fFormSave() {

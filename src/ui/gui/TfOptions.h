@@ -2,6 +2,7 @@
 // The ignored-agendas dialog: one check box per agenda of the identification table, ticked for the
 // agendas of the old list; hands back the new list when it ends with the Accepted result. Made by
 // the main window for one use; writes nothing itself.
+#include "common/gui/MessageDlg.h"
 #include "ui/OptionsCloseQuery.h"
 
 #include <QDialog>
@@ -27,6 +28,8 @@ class TfOptions final : public QDialog {
     std::string oAktIgn; // in: the current ignored-agenda list
     std::string nAktIgn; // out: the new list, after the Accepted result
     TOptionsEvent Event = TOptionsEvent::Next;
+    // Makes the port of the closing question, centred over the dialog; tests put a recording one here.
+    TMessagesMaker messagesMaker = fQtMessagesMaker();
 
     QFrame* PanelTop = nullptr;
     QGroupBox* gbAge = nullptr;

@@ -1,13 +1,45 @@
 // Centred message boxes: captions, icons and button labels of each kind, line breaks, the centring
-// rule with its truncating halving, and real boxes answered by a click.
+// rule with its truncating halving, and real boxes of the program's port answered by a click.
 #include "common/gui/MessageDlg.h"
-#include "support/gui/BoxAnswer.h"
+#include "support/gui/FirstShown.h"
 
+#include <QAbstractButton>
 #include <QScreen>
 #include <QtTest>
 
 using namespace qel;
-using qel::test::TBoxAnswerer;
+
+namespace {
+
+// The first box shown while it lives, as it stood, answered with the button of that label; a box
+// without it is closed unanswered rather than left to hang the test.
+struct TBoxClicker {
+    explicit TBoxClicker(const QString& label)
+        : first([this, label](QMessageBox& box) {
+              title = box.windowTitle();
+              text = box.text();
+              position = box.pos();
+              size = box.size();
+              QAbstractButton* chosen = nullptr;
+              for (QAbstractButton* b : box.buttons()) {
+                  buttons << b->text();
+                  if (b->text() == label) chosen = b;
+              }
+              if (chosen)
+                  chosen->click();
+              else
+                  box.reject();
+          }) {}
+    bool fSeen() const { return first.opened == 1; }
+
+    QString title, text;
+    QStringList buttons; // in the order the box shows them
+    QPoint position;
+    QSize size;
+    qel::test::TFirstShown<QMessageBox> first;
+};
+
+} // namespace
 
 class TMessageDlgTest : public QObject {
     Q_OBJECT
@@ -96,12 +128,12 @@ void TMessageDlgTest::clickedButtonIsTheAnswer_data() {
 void TMessageDlgTest::clickedButtonIsTheAnswer() {
     QFETCH(QString, label);
     QFETCH(int, answer);
-    TBoxAnswerer answerer({label});
+    TBoxClicker answerer(label);
     const TMsgButton pressed = fMessageDlgCenter(nullptr, "Pokračovať?", TMsgKind::Confirmation,
                                                  {TMsgButton::Yes, TMsgButton::No, TMsgButton::Abort});
     QCOMPARE(int(pressed), answer);
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("Pokračovať?"));
+    QVERIFY(answerer.fSeen());
+    QCOMPARE(answerer.text, QStringLiteral("Pokračovať?"));
 }
 
 void TMessageDlgTest::boxStandsCentredOverTheWidget() {
@@ -109,25 +141,23 @@ void TMessageDlgTest::boxStandsCentredOverTheWidget() {
     over.setGeometry(120, 80, 180, 90); // narrower than the box
     over.show();
     QVERIFY(QTest::qWaitForWindowExposed(&over));
-    TBoxAnswerer answerer({QStringLiteral("OK")});
-    fMessageDlgCenter(&over, "Dlhší text, ktorý je širší ako okno pod ním.", TMsgKind::Information,
-                      {TMsgButton::Ok});
-    QCOMPARE(answerer.seen.size(), 1);
-    const auto& seen = answerer.seen[0];
-    QVERIFY(seen.size.width() > over.width());
-    QCOMPARE(seen.position, fCenteredTopLeft(fCentringArea(&over), seen.size));
-    QVERIFY(seen.position.x() < over.mapToGlobal(QPoint(0, 0)).x());
+    TBoxClicker answerer(QStringLiteral("OK"));
+    fQtMessagesMaker()(&over)->fShow(TMsgKind::Information, "Dlhší text, ktorý je širší ako okno pod ním.",
+                                     {TMsgButton::Ok});
+    QVERIFY(answerer.fSeen());
+    QVERIFY(answerer.size.width() > over.width());
+    QCOMPARE(answerer.position, fCenteredTopLeft(fCentringArea(&over), answerer.size));
+    QVERIFY(answerer.position.x() < over.mapToGlobal(QPoint(0, 0)).x());
 }
 
 void TMessageDlgTest::portCentresOnTheScreen() {
-    TBoxAnswerer answerer({QStringLiteral("OK")});
-    TQtMessages messages;
-    messages.pError("Chyba pri čítaní");
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
-    QCOMPARE(answerer.seen[0].buttons, QStringList{QStringLiteral("OK")});
-    QCOMPARE(answerer.seen[0].position,
-             fCenteredTopLeft(QGuiApplication::primaryScreen()->geometry(), answerer.seen[0].size));
+    TBoxClicker answerer(QStringLiteral("OK"));
+    fQtMessagesMaker()(nullptr)->pError("Chyba pri čítaní");
+    QVERIFY(answerer.fSeen());
+    QCOMPARE(answerer.title, QStringLiteral("Chyba"));
+    QCOMPARE(answerer.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(answerer.position,
+             fCenteredTopLeft(QGuiApplication::primaryScreen()->geometry(), answerer.size));
 }
 
 QTEST_MAIN(TMessageDlgTest)

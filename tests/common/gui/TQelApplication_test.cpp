@@ -1,8 +1,8 @@
-// The general error report: a handler that fails reports its error in an error box itself and the
-// window stays, ready for the next click; notify catches only what a handler let through, as the
+// The general error report: a handler that fails reports its error as an error message itself and
+// the window stays, ready for the next click; notify catches only what a handler let through, as the
 // last resort. Runs under the program's own application object.
 #include "common/gui/TQelApplication.h"
-#include "support/gui/BoxAnswer.h"
+#include "support/gui/RecordedPorts.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 using namespace qel;
-using qel::test::TBoxAnswerer;
+using qel::test::TRecordedPorts;
 
 namespace {
 
@@ -44,6 +44,21 @@ struct TFailingWindow {
     bool saveEnded = true;
 };
 
+// The application's messages go to a recording port while one of these lives.
+struct TRecordedReport {
+    TRecordedReport() { fApp().messagesMaker = ports.fMaker(); }
+    ~TRecordedReport() { fApp().messagesMaker = fQtMessagesMaker(); }
+    // The one message recorded, which must be an error with the OK button.
+    std::string fError() const {
+        const auto& shown = ports.messages.messages;
+        if (shown.size() != 1 || shown[0].kind != TMsgKind::Error ||
+            shown[0].buttons != TMsgButtons{TMsgButton::Ok}.mask())
+            return "<not one error with OK, but " + std::to_string(shown.size()) + " messages>";
+        return shown[0].text;
+    }
+    TRecordedPorts ports;
+};
+
 // An object whose handler lets its error through, as a faulty handler would.
 class TLeakyHandler final : public QObject {
   public:
@@ -70,15 +85,11 @@ void TQelApplicationTest::failingHandlerReportsItsErrorAndTheWindowStays() {
     TFailingWindow w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     for (int click = 1; click <= 2; ++click) {
-        TBoxAnswerer answerer({QStringLiteral("OK")});
+        TRecordedReport report;
         QTest::mouseClick(w.save, Qt::LeftButton);
         QCOMPARE(w.saveClicks, click);
         QVERIFY(!w.saveEnded);
-        QCOMPARE(answerer.seen.size(), 1);
-        QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
-        QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
-        QCOMPARE(answerer.seen[0].text, QStringLiteral("Unable to write to /suite/QEL/UPD/qelupd.ini"));
-        QCOMPARE(answerer.seen[0].buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(report.fError(), std::string("Unable to write to /suite/QEL/UPD/qelupd.ini"));
         QVERIFY(w.window.isVisible());
     }
     QCOMPARE(fApp().fEscapedErrors(), 0);
@@ -87,29 +98,29 @@ void TQelApplicationTest::failingHandlerReportsItsErrorAndTheWindowStays() {
 void TQelApplicationTest::errorOfAnyKindIsReported() {
     TFailingWindow w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-    TBoxAnswerer answerer({QStringLiteral("OK")});
-    QTest::mouseClick(w.odd, Qt::LeftButton);
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("Neočakávaná chyba programu."));
-    QVERIFY(w.window.isVisible());
-    QCOMPARE(fApp().fEscapedErrors(), 0);
+    {
+        TRecordedReport report;
+        QTest::mouseClick(w.odd, Qt::LeftButton);
+        QCOMPARE(report.fError(), std::string("Neočakávaná chyba programu."));
+        QVERIFY(w.window.isVisible());
+        QCOMPARE(fApp().fEscapedErrors(), 0);
+    }
     // Work that does not fail runs to its end, and nothing is shown.
+    TRecordedReport report;
     int ran = 0;
     QVERIFY(pErrorsReported([&] { ++ran; }));
     QCOMPARE(ran, 1);
+    QVERIFY(report.ports.messages.messages.empty());
 }
 
 void TQelApplicationTest::notifyCatchesWhatAHandlerLetsThrough() {
     TLeakyHandler handler;
-    TBoxAnswerer answerer({QStringLiteral("OK")});
+    TRecordedReport report;
     QEvent fail(TLeakyHandler::kFail);
     // Sent, not posted: the event is the test's own, so nothing of Qt's is left behind.
     QVERIFY(!QCoreApplication::sendEvent(&handler, &fail));
     QCOMPARE(fApp().fEscapedErrors(), 1);
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("a handler let this through"));
+    QCOMPARE(report.fError(), std::string("a handler let this through"));
 }
 
 int main(int argc, char* argv[]) {

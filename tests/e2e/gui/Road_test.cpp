@@ -13,6 +13,8 @@
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
+#include "support/gui/FirstShown.h"
+#include "support/gui/RecordedPorts.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
@@ -21,12 +23,12 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
@@ -54,6 +56,7 @@ struct TRoad {
         main = std::make_unique<TfUpdMain>(data, false);
         main->formInsFactory = fFormInsDefaultFactory({&internet, nullptr, nullptr});
         main->shellOpener = std::make_unique<test::TFakeShellOpener>();
+        main->messagesMaker = mainMessages.fMaker();
     }
 
     bool fShowAndWait() {
@@ -89,6 +92,8 @@ struct TRoad {
     fs::path driveC;
     std::string programFolder;
     test::TFakeInternet internet;
+    // What the main window said (its refreshes, its questions); answered at once, never a box.
+    test::TRecordedPorts mainMessages;
     mutable TfData data;
     std::unique_ptr<TfUpdMain> main;
 };
@@ -112,49 +117,51 @@ enum class TClose {
     AfterABox, // answer the error box, then close it
 };
 
-// Watches for the modal installation window; once its notes have loaded, records them, runs
-// `beforeImport`, presses the installation button and leaves the window as `close` says.
+// Once the installation window is shown and its notes have loaded, records them, runs
+// `beforeImport`, presses the installation button and leaves the window as `close` says. The first
+// message box is recorded and answered OK; after it `AfterABox` closes the window.
 class TWindowDriver {
   public:
     TWindowDriver(TWindowSeen& seen, TClose close, std::function<void(TfFormIns&)> beforeImport = nullptr)
-        : seen_(seen), close_(close), beforeImport_(std::move(beforeImport)) {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { pTick(); });
-        timer_.start();
-    }
+        : seen_(seen), close_(close), beforeImport_(std::move(beforeImport)),
+          window_([this](TfFormIns& window) { pImportPress(window); }),
+          box_([this](QMessageBox& box) { pBoxAnswer(box); }) {}
 
   private:
-    void pTick() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (pressed_) return pAfterPress(modal);
-        auto* window = qobject_cast<TfFormIns*>(modal);
-        if (!window || window->StatusBarWeb->text() != QStringLiteral("  Načítanie údajov dokončené ..."))
-            return;
+    void pImportPress(TfFormIns& window) {
+        // The notes come from the server; the window tells when they are in.
+        if (!QTest::qWaitFor(
+                [&] {
+                    return window.StatusBarWeb->text() == QStringLiteral("  Načítanie údajov dokončené ...");
+                },
+                20000))
+            return pClose(window);
         seen_.opened = true;
-        seen_.caption = window->windowTitle();
-        seen_.notes = window->WebBrowserFinal->toPlainText();
-        seen_.sections = window->ListBox;
-        QProgressBar* gauge = window->Gauge;
+        seen_.caption = window.windowTitle();
+        seen_.notes = window.WebBrowserFinal->toPlainText();
+        seen_.sections = window.ListBox;
+        QProgressBar* gauge = window.Gauge;
         QObject::connect(gauge, &QProgressBar::valueChanged, [this, gauge](int value) {
             seen_.gauge.push_back(value);
             seen_.gaugeMaximum = gauge->maximum();
         });
-        if (beforeImport_) beforeImport_(*window);
-        pressed_ = true;
-        window->bbImport->click();
-        if (close_ == TClose::ByItself) timer_.stop();
-        if (close_ == TClose::AtOnce) pClose(*window);
+        if (beforeImport_) beforeImport_(window);
+        pressed_ = &window;
+        window.bbImport->click();
+        if (close_ == TClose::AtOnce) pClose(window);
     }
-    void pAfterPress(QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen_.boxes << box->text();
-            box->button(QMessageBox::Ok)->click();
-        } else if (auto* window = qobject_cast<TfFormIns*>(modal); window && !seen_.boxes.isEmpty()) {
-            pClose(*window);
-        }
+    void pBoxAnswer(QMessageBox& box) {
+        seen_.boxes << box.text();
+        // The box is deleted once the step that showed it has its answer; the window closes when
+        // control is back in its own event loop.
+        if (close_ == TClose::AfterABox && pressed_)
+            QObject::connect(&box, &QObject::destroyed, pressed_, [this] {
+                QMetaObject::invokeMethod(
+                    pressed_, [this] { pClose(*pressed_); }, Qt::QueuedConnection);
+            });
+        box.button(QMessageBox::Ok)->click();
     }
     void pClose(TfFormIns& window) {
-        timer_.stop();
         seen_.statusLine = window.StatusBarImpPanels[0]->text();
         window.bbKoniec->click();
     }
@@ -162,8 +169,9 @@ class TWindowDriver {
     TWindowSeen& seen_;
     const TClose close_;
     std::function<void(TfFormIns&)> beforeImport_;
-    bool pressed_ = false;
-    QTimer timer_;
+    QPointer<TfFormIns> pressed_;
+    test::TFirstShown<TfFormIns> window_;
+    test::TFirstShown<QMessageBox> box_;
 };
 
 // The fields of the report the server kept, scrambled values descrambled.
@@ -284,6 +292,8 @@ void RoadTest::updateGoesTheWholeRoad() {
     const int current = road.fRow(TPage::Akt2, "Rob", "30");
     QVERIFY(current >= 0);
     QCOMPARE(road.fField(TPage::Akt2, current, "Ver"), std::string("14017"));
+    // The refreshes before and after both installations went without a word.
+    QCOMPARE(road.mainMessages.messages.texts(), std::vector<std::string>());
 }
 
 using TBreak = std::function<void(TRoad&, TfFormIns&)>;
@@ -339,6 +349,8 @@ void RoadTest::failedInstallationLeavesTheAgendaAsItWas() {
     QCOMPARE(road.data.tAkt1.FieldByName("Age"), std::string("Rob"));
     QCOMPARE(road.data.tAkt1.FieldByName("Ver"), std::string("14016"));
     QCOMPARE(road.data.tAkt1.FieldByName("Exc"), std::string("20"));
+    // The failure was the installation window's to tell; the refresh after it had nothing to say.
+    QCOMPARE(road.mainMessages.messages.texts(), std::vector<std::string>());
 
     if (reported)
         QTRY_VERIFY_WITH_TIMEOUT(fStampedHint(road.main->StatusBar->toolTip(), QStringLiteral("OK")), 20000);

@@ -116,7 +116,8 @@ class TSingleInstanceTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 10000));
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0); // connected, and the server hung up
-        QTest::qWait(100);
+        // The server hangs up only once it has decided about the request, so the child's end is
+        // proof enough: no later event can raise the window for it.
         QCOMPARE(raised.count(), 0);
     }
 

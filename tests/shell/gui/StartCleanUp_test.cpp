@@ -2,7 +2,7 @@
 // refresh; a folder it cannot remove is named once on the status line, and the start goes on.
 #include "shell/gui/TfUpdMain.h"
 #include "support/SuiteLayout.h"
-#include "support/gui/BoxAnswer.h"
+#include "support/gui/RecordedPorts.h"
 #include "ui/TfData.h"
 #include "ui/gui/TStatusPanels.h"
 
@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 using namespace qel;
-using qel::test::TBoxAnswerer;
+using qel::test::TRecordedPorts;
 using qel::test::TSuite;
 namespace fs = std::filesystem;
 
@@ -55,11 +55,13 @@ struct TWindowOnSuite {
     explicit TWindowOnSuite(const TSuite& suite) {
         qputenv("QELUPD_HOME", QByteArray::fromStdString(suite.programFolder()));
         window = std::make_unique<TfUpdMain>(data, false);
+        window->messagesMaker = ports.fMaker();
     }
     bool fShowAndWait() {
         window->show();
         return QTest::qWaitFor([this] { return window->fShown(); }, 10000);
     }
+    TRecordedPorts ports;
     TfData data;
     std::unique_ptr<TfUpdMain> window;
 };
@@ -93,7 +95,6 @@ void StartCleanUpTest::folderThatStaysIsNamedOnTheStatusLine() {
     const fs::path stuck = suite.path("TEMP/TEMP-QEL/Rob-A2000");
     TUnremovable unremovable(stuck);
     if (!unremovable.ok()) QSKIP("no way to make a folder unremovable here");
-    TBoxAnswerer boxes({QStringLiteral("OK")}, 3000);
     TWindowOnSuite w(suite);
 
     QVERIFY(w.fShowAndWait());
@@ -101,7 +102,7 @@ void StartCleanUpTest::folderThatStaysIsNamedOnTheStatusLine() {
     QCOMPARE(w.window->StatusBar->fPanelText(2),
              QString::fromStdString("  Dočasný adresár " + suite.path("TEMP/TEMP-QEL") +
                                     " sa nepodarilo vymazať (chyba č.3)"));
-    QVERIFY2(boxes.seen.isEmpty(), "no box holds the start");
+    QVERIFY2(w.ports.messages.messages.empty(), "no box holds the start");
     QCOMPARE(suite.aktCount(), std::string("1"));
     QVERIFY(w.window->isVisible());
     QVERIFY(fs::exists(stuck / "setup.exe"));

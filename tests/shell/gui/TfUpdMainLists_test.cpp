@@ -8,8 +8,9 @@
 #include "shell/gui/TfUpdMain.h"
 #include "support/FakePlatform.h"
 #include "support/SuiteLayout.h"
-#include "support/gui/BoxAnswer.h"
+#include "support/gui/FirstShown.h"
 #include "support/gui/KeyTyping.h"
+#include "support/gui/RecordedPorts.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TStatusPanels.h"
@@ -36,8 +37,8 @@
 
 using namespace qel;
 using qel::test::pType;
-using qel::test::TBoxAnswerer;
 using qel::test::TFakeShellOpener;
+using qel::test::TRecordedPorts;
 using qel::test::TSuite;
 
 namespace {
@@ -80,10 +81,17 @@ class TFakeFormIns final : public TFormInsWindow {
     TFormInsLog& log_;
 };
 
+TQelApplication& fApp() {
+    return *qobject_cast<TQelApplication*>(QCoreApplication::instance());
+}
+
+// The window's messages and the general error report go to one recording port.
 struct TWindowOnSuite {
     explicit TWindowOnSuite(const TSuite& suite) {
         qputenv("QELUPD_HOME", QByteArray::fromStdString(suite.programFolder()));
+        fApp().messagesMaker = ports.fMaker();
         window = std::make_unique<TfUpdMain>(data, false);
+        window->messagesMaker = ports.fMaker();
         auto opener = std::make_unique<TFakeShellOpener>();
         shell = opener.get();
         window->shellOpener = std::move(opener);
@@ -117,6 +125,9 @@ struct TWindowOnSuite {
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(index).center());
     }
 
+    ~TWindowOnSuite() { fApp().messagesMaker = fQtMessagesMaker(); }
+
+    TRecordedPorts ports;
     mutable TfData data;
     std::unique_ptr<TfUpdMain> window;
     TFakeShellOpener* shell = nullptr;
@@ -129,34 +140,13 @@ TSuite& fLaidOut(TSuite& suite) {
     return suite;
 }
 
-// Does `act` to the ignored-agendas dialog once it is open and modal.
-class TOptionsDriver {
-  public:
-    explicit TOptionsDriver(std::function<void(TfOptions&)> act) {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this, act = std::move(act)] {
-            auto* dialog = qobject_cast<TfOptions*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible()) return;
-            timer_.stop();
-            ++opened;
-            act(*dialog);
-        });
-        timer_.start();
-    }
-    int opened = 0;
-
-  private:
-    QTimer timer_;
-};
+// Does `act` to the ignored-agendas dialog once it is open.
+using TOptionsDriver = qel::test::TFirstShown<TfOptions>;
 
 void pTick(TfOptions& dialog, const char* code) {
     auto* box = dialog.gbAge->findChild<QCheckBox*>(QStringLiteral("cb") + QString::fromLatin1(code));
     QVERIFY(box);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
-
-TQelApplication& fApp() {
-    return *qobject_cast<TQelApplication*>(QCoreApplication::instance());
 }
 
 // Tab until that widget has the focus; false when it never gets it.
@@ -393,18 +383,18 @@ void TfUpdMainListsTest::webRowOpensTheAddressOrSaysItCouldNot() {
     w.click(TPage::Akt1, web, "Fil");
     QCOMPARE(w.shell->targets, std::vector<std::string>{target.toStdString()});
 
+    QVERIFY(w.ports.messages.messages.empty());
     w.shell->accepts = false;
-    TBoxAnswerer answerer({QStringLiteral("OK")});
     w.click(TPage::Akt1, web, "Fil");
     QCOMPARE(w.shell->targets.size(), size_t(2));
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
-    QCOMPARE(answerer.seen[0].text,
+    const auto& shown = w.ports.messages.messages;
+    QCOMPARE(shown.size(), size_t(1));
+    QVERIFY(shown[0].kind == TMsgKind::Error);
+    QCOMPARE(QString::fromStdString(shown[0].text),
              QStringLiteral("Stránku ") + target + QStringLiteral(" sa nepodarilo zobraziť !"));
-    QCOMPARE(answerer.seen[0].buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(shown[0].buttons, TMsgButtons{TMsgButton::Ok}.mask());
     // Centred on the screen, not over the window.
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(answerer.seen[0].position, fCenteredTopLeft(screen, answerer.seen[0].size));
+    QVERIFY(!w.ports.over[0]);
     QCOMPARE(w.formIns.created, 0);
 }
 
@@ -518,7 +508,6 @@ void TfUpdMainListsTest::labelHintAndDoubleClick() {
         dialogCentre = dialog.frameGeometry().center();
         QTest::mouseClick(dialog.bbKoniec, Qt::LeftButton);
     });
-    TBoxAnswerer answerer({QStringLiteral("OK")}, 500);
     QTest::mouseDClick(w.window->LabCom, Qt::LeftButton);
     QCOMPARE(koniec.opened, 1);
     QCOMPARE(boxes, (QStringList{QStringLiteral("Rob - Zmluvy"), QStringLiteral("Web - Mzdy"),
@@ -526,8 +515,7 @@ void TfUpdMainListsTest::labelHintAndDoubleClick() {
                                  QStringLiteral("Old - Pokladňa"), QStringLiteral("Sta - Majetok"),
                                  QStringLiteral("Fak - Faktúry")}));
     QVERIFY((dialogCentre - w.window->geometry().center()).manhattanLength() <= 2);
-    QTest::qWait(100);
-    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(w.ports.messages.texts(), std::vector<std::string>());
     QCOMPARE(w.window->LabCom->text(), QStringLiteral("  Ignorované agendy: žiadne"));
     QCOMPARE(suite.dir.read("drive_c/QEL/UPD/qelupd.ini"), settings);
     QCOMPARE(w.window->AktIgn, std::string());
@@ -539,15 +527,12 @@ void TfUpdMainListsTest::missingCatalogueKeepsTheListsUntilTheEnd() {
     QVERIFY(w.fShowAndWait());
     std::filesystem::remove(suite.path("dat_web.xml"));
     int rowsBehindTheBox = -1;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
+    w.ports.whileShown = [&](const std::string&) {
         rowsBehindTheBox = w.page(TPage::Akt1).fModel()->rowCount();
-    });
-    TBoxAnswerer answerer({QStringLiteral("OK")});
+    };
     w.window->mRef->trigger();
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].text,
-             QStringLiteral("QEL-AKTUALIZÁCIE\n\nSpustite ešte raz QEL-Základnú ponuku!"));
+    QCOMPARE(w.ports.messages.texts(),
+             std::vector<std::string>{"QEL-AKTUALIZÁCIE\r\rSpustite ešte raz QEL-Základnú ponuku!"});
     QCOMPARE(rowsBehindTheBox, 4);
     QCOMPARE(w.page(TPage::Akt1).fModel()->rowCount(), 4);
     QCOMPARE(fRole(w.cell(TPage::Akt1, 0, "Nam"), Qt::DisplayRole).toString(), QStringLiteral("Mzdy"));
@@ -562,9 +547,8 @@ void TfUpdMainListsTest::agendaCodeWithQuoteIsIgnored() {
     suite.pLayOut(agendas);
     suite.dir.write("drive_c/QEL/UPD/qelupd.ini", std::string(kSettings) + "AktIgn=#R'b\n");
     TWindowOnSuite w(suite);
-    TBoxAnswerer answerer({QStringLiteral("OK")}, 3000);
     QVERIFY(w.fShowAndWait());
-    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(w.ports.messages.texts(), std::vector<std::string>());
     QVERIFY(!w.window->Zatvor);
     QCOMPARE(w.window->LabCom->text(), QStringLiteral("  Ignorované agendy: R'b"));
     QCOMPARE(w.window->PageControl->tabText(0), QStringLiteral("  Dostupné aktualizácie 4  "));
@@ -596,8 +580,10 @@ void TfUpdMainListsTest::savedChoiceLeavesTheAgendasOutOfTheLists() {
     // The next opening shows the choice ticked; unticking Rob and saving after the question
     // brings Rob back.
     bool robTicked = false;
-    TBoxAnswerer answerer({QStringLiteral("&Áno")});
+    const QWidget* asker = nullptr;
+    w.ports.messages.answers = {TMsgButton::Yes};
     TOptionsDriver escape([&](TfOptions& dialog) {
+        asker = &dialog;
         robTicked = dialog.gbAge->findChild<QCheckBox*>(QStringLiteral("cbRob"))->isChecked();
         pTick(dialog, "Rob");
         QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -605,7 +591,9 @@ void TfUpdMainListsTest::savedChoiceLeavesTheAgendasOutOfTheLists() {
     w.window->mIgn->trigger();
     QCOMPARE(escape.opened, 1);
     QVERIFY(robTicked);
-    QCOMPARE(answerer.seen.size(), 1);
+    // The dialog asks through the window's port, over itself.
+    QCOMPARE(w.ports.messages.texts(), std::vector<std::string>{"Uložiť prevedené zmeny ?"});
+    QVERIFY(asker && w.ports.over[0] == asker);
     QCOMPARE(w.window->AktIgn, std::string("#Sta"));
     QCOMPARE(w.window->PageControl->tabText(0), QStringLiteral("  Dostupné aktualizácie 3  "));
 }
@@ -622,20 +610,20 @@ void TfUpdMainListsTest::unwritableSettingsAreReportedAndTheProgramGoesOn() {
         pTick(dialog, "Rob");
         QTest::mouseClick(dialog.bbUlozit, Qt::LeftButton);
     });
-    TBoxAnswerer answerer({QStringLiteral("OK")});
     QTest::mouseDClick(w.window->LabCom, Qt::LeftButton);
     QCOMPARE(save.opened, 1);
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
-    QCOMPARE(answerer.seen[0].text,
-             QStringLiteral("Unable to write to ") + QString::fromStdString(settings.string()));
+    // Through the general error report.
+    const auto& shown = w.ports.messages.messages;
+    QCOMPARE(shown.size(), size_t(1));
+    QVERIFY(shown[0].kind == TMsgKind::Error);
+    QCOMPARE(shown[0].text, "Unable to write to " + settings.string());
     // The choice holds in memory; the lists stay as they were and the program goes on.
     QCOMPARE(w.window->AktIgn, std::string("#Rob"));
     QCOMPARE(w.window->LabCom->text(), QStringLiteral("  Ignorované agendy: žiadne"));
     QCOMPARE(w.window->PageControl->tabText(0), QStringLiteral("  Dostupné aktualizácie 4  "));
     QVERIFY(w.row(TPage::Akt1, "Rob") >= 0);
     QVERIFY(!w.window->Zatvor);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(w.window->isVisible());
     QVERIFY(!w.window->findChild<TfOptions*>());
     // The handler reported the error itself: nothing crossed Qt's dispatch to the last resort.
@@ -732,10 +720,9 @@ void TfUpdMainListsTest::keyboardAloneReachesEveryPageAndAction() {
     win.activateWindow();
     QTRY_VERIFY(win.isActiveWindow());
     QVERIFY(fTabTo(win.bbKoniec));
-    TBoxAnswerer answerer({QStringLiteral("&Nie")});
+    w.ports.messages.answers = {TMsgButton::No};
     pType(Qt::Key_Return);
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("Ukončiť program?"));
+    QCOMPARE(w.ports.messages.texts(), std::vector<std::string>{"Ukončiť program?"});
     QVERIFY(win.isVisible());
     QCOMPARE(fApp().fEscapedErrors(), 0);
 }

@@ -4,7 +4,7 @@
 #include "shell/OwnVersion.h"
 #include "shell/gui/TfUpdMain.h"
 #include "support/SuiteLayout.h"
-#include "support/gui/BoxAnswer.h"
+#include "support/gui/RecordedPorts.h"
 #include "sysinfo/LinuxComputerInfo.h"
 #include "sysinfo/gui/ScreenSource.h"
 #include "ui/TfData.h"
@@ -21,7 +21,7 @@
 #include <QtTest>
 
 using namespace qel;
-using qel::test::TBoxAnswerer;
+using qel::test::TRecordedPorts;
 using qel::test::TSuite;
 
 namespace {
@@ -37,14 +37,18 @@ struct TWindowOnSuite {
     explicit TWindowOnSuite(const TSuite& suite, bool hiddenRun = false) {
         qputenv("QELUPD_HOME", QByteArray::fromStdString(suite.programFolder()));
         window = std::make_unique<TfUpdMain>(data, hiddenRun);
+        window->messagesMaker = ports.fMaker();
     }
     bool fShowAndWait() {
         window->show();
         return QTest::qWaitFor([this] { return window->fShown(); }, 10000);
     }
+    TRecordedPorts ports;
     TfData data;
     std::unique_ptr<TfUpdMain> window;
 };
+
+const unsigned kYesNo = TMsgButtons{TMsgButton::Yes, TMsgButton::No}.mask();
 
 QStringList fVisibleTitles(TGridPage& page) {
     QStringList titles;
@@ -87,12 +91,15 @@ void TfUpdMainTest::escapeAsksAndNoKeepsTheWindow() {
     QTableView* grid = w.window->fPage(TPage::Akt1)->fGrid();
     grid->setFocus();
     QTRY_VERIFY(grid->hasFocus());
-    TBoxAnswerer answerer({QStringLiteral("&Nie")});
+    w.ports.messages.answers = {TMsgButton::No};
     QTest::keyClick(grid, Qt::Key_Escape);
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("Ukončiť program?"));
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("Potvrdenie"));
-    QCOMPARE(answerer.seen[0].buttons, (QStringList{QStringLiteral("&Áno"), QStringLiteral("&Nie")}));
+    const auto& asked = w.ports.messages.messages;
+    QCOMPARE(asked.size(), size_t(1));
+    QCOMPARE(asked[0].text, std::string("Ukončiť program?"));
+    QVERIFY(asked[0].kind == TMsgKind::Confirmation);
+    QCOMPARE(asked[0].buttons, kYesNo);
+    // Over the main window.
+    QVERIFY(w.ports.over[0] == w.window.get());
     QVERIFY(w.window->isVisible());
 }
 
@@ -101,9 +108,9 @@ void TfUpdMainTest::escapeAndYesCloses() {
     suite.pLayOut(kAgendas);
     TWindowOnSuite w(suite);
     QVERIFY(w.fShowAndWait());
-    TBoxAnswerer answerer({QStringLiteral("&Áno")});
+    w.ports.messages.answers = {TMsgButton::Yes};
     w.window->bbKoniec->click();
-    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(w.ports.messages.texts(), std::vector<std::string>{"Ukončiť program?"});
     QVERIFY(!w.window->isVisible());
 }
 
@@ -123,15 +130,18 @@ void TfUpdMainTest::failedRefreshClosesWithoutTheQuestion() {
     TSuite suite;
     suite.pCatalogueWrite("<QEL><DATUPD>");
     TWindowOnSuite w(suite);
-    // The import's error, then nothing else: the window closes at its next repaint, unasked.
-    TBoxAnswerer answerer({QStringLiteral("OK"), QStringLiteral("&Nie")}, 3000);
+    // The import's error, centred on the screen, then nothing else: the window closes at its next
+    // repaint, unasked (a question would have been answered No and kept it open).
+    w.ports.messages.answers = {TMsgButton::Ok, TMsgButton::No};
     w.window->show();
     QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 10000);
     QVERIFY(w.window->Zatvor);
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("Chyba"));
-    QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("POZOR ! Chyba pri spracovaní súboru XML!\n\n")),
-             qPrintable(answerer.seen[0].text));
+    const auto& shown = w.ports.messages.messages;
+    QCOMPARE(shown.size(), size_t(1));
+    QVERIFY(shown[0].kind == TMsgKind::Error);
+    QVERIFY2(shown[0].text.starts_with("POZOR ! Chyba pri spracovaní súboru XML!\r\r"),
+             shown[0].text.c_str());
+    QVERIFY(!w.ports.over[0]);
     // Captions keep their design texts; the lists stay empty.
     QCOMPARE(w.window->PageControl->tabText(0), QStringLiteral("  Aktualizácie  "));
     QCOMPARE(w.window->fPage(TPage::Akt1)->fModel()->rowCount(), 0);
@@ -265,12 +275,13 @@ void TfUpdMainTest::hiddenRunRefreshesAndEndsUnasked() {
     TSuite suite;
     suite.pLayOut(kAgendas);
     TWindowOnSuite w(suite, true);
-    TBoxAnswerer answerer({QStringLiteral("&Nie")}, 3000);
+    // A question would be answered No and keep the window open.
+    w.ports.messages.answers = {TMsgButton::No};
     w.window->show();
     QCOMPARE(w.window->size(), QSize(1, 1));
     QTRY_VERIFY_WITH_TIMEOUT(w.window->fShown(), 10000);
     QTRY_VERIFY(!w.window->isVisible());
-    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(w.ports.messages.texts(), std::vector<std::string>());
     QCOMPARE(suite.aktCount(), std::string("1"));
     QVERIFY(!w.window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!w.window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));

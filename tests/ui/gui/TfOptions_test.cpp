@@ -1,8 +1,8 @@
 // The ignored-agendas dialog on its own: boxes, sizes and places, and every way of closing it.
 #include "common/gui/MessageDlg.h"
 #include "support/IdeTable.h"
-#include "support/gui/BoxAnswer.h"
 #include "support/gui/KeyTyping.h"
+#include "support/gui/RecordedPorts.h"
 #include "ui/gui/TfOptions.h"
 
 #include <QCheckBox>
@@ -17,7 +17,7 @@
 
 using namespace qel;
 using qel::test::pType;
-using qel::test::TBoxAnswerer;
+using qel::test::TRecordedPorts;
 
 namespace {
 
@@ -34,6 +34,7 @@ struct TDialogOnTable {
         owner.show();
         dialog = std::make_unique<TfOptions>(tIde, &owner);
         dialog->oAktIgn = oAktIgn;
+        dialog->messagesMaker = ports.fMaker();
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->show();
     }
@@ -47,6 +48,7 @@ struct TDialogOnTable {
     }
     bool fOpen() const { return dialog->isVisible(); }
 
+    TRecordedPorts ports;
     QWidget owner;
     TTable tIde;
     std::unique_ptr<TfOptions> dialog;
@@ -143,18 +145,15 @@ void TfOptionsTest::manyAgendasScrollWithinTheScreen() {
 
 void TfOptionsTest::koniecUntouchedAsksNothing() {
     TDialogOnTable d(kAgendas, "#Oby");
-    TBoxAnswerer answerer({QStringLiteral("&Áno")}, 500);
     QTest::mouseClick(d.dialog->bbKoniec, Qt::LeftButton);
     QVERIFY(!d.fOpen());
     QCOMPARE(d.dialog->result(), int(QDialog::Rejected));
-    QTest::qWait(100);
-    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(d.ports.messages.texts(), std::vector<std::string>());
     QCOMPARE(d.dialog->nAktIgn, std::string());
 }
 
 void TfOptionsTest::ulozitGivesTheTickedCodesInBoxOrder() {
     TDialogOnTable d(kAgendas);
-    TBoxAnswerer answerer({QStringLiteral("&Áno")}, 500);
     // Ticked in the other order: the list follows the boxes.
     d.click("Abc");
     QVERIFY(d.dialog->bbUlozit->isEnabled());
@@ -163,52 +162,48 @@ void TfOptionsTest::ulozitGivesTheTickedCodesInBoxOrder() {
     QVERIFY(!d.fOpen());
     QCOMPARE(d.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(d.dialog->nAktIgn, std::string("#Rob#Abc"));
-    QTest::qWait(100);
-    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(d.ports.messages.texts(), std::vector<std::string>());
 }
 
 void TfOptionsTest::closingAfterAChangeAsks_data() {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("answer"); // a TMsgButton
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("list");
     for (const QString& how : {QStringLiteral("esc"), QStringLiteral("koniec"), QStringLiteral("closeBox")}) {
         QTest::addRow("%s-yes", qPrintable(how))
-            << how << QStringLiteral("&Áno") << int(QDialog::Accepted) << QStringLiteral("#Oby");
+            << how << int(TMsgButton::Yes) << int(QDialog::Accepted) << QStringLiteral("#Oby");
         QTest::addRow("%s-no", qPrintable(how))
-            << how << QStringLiteral("&Nie") << int(QDialog::Rejected) << QString();
+            << how << int(TMsgButton::No) << int(QDialog::Rejected) << QString();
     }
     // Ticked and unticked again is still a change.
-    QTest::addRow("tickUntick-no") << QStringLiteral("untick") << QStringLiteral("&Nie")
+    QTest::addRow("tickUntick-no") << QStringLiteral("untick") << int(TMsgButton::No)
                                    << int(QDialog::Rejected) << QString();
 }
 
 void TfOptionsTest::closingAfterAChangeAsks() {
     QFETCH(QString, how);
-    QFETCH(QString, answer);
+    QFETCH(int, answer);
     QFETCH(int, result);
     QFETCH(QString, list);
     TDialogOnTable d(kAgendas, "#Rob");
     d.click("Rob"); // unticks the old one
     d.click("Oby");
     if (how == QStringLiteral("untick")) d.click("Oby");
-    TBoxAnswerer answerer({answer});
+    d.ports.messages.answers = {static_cast<TMsgButton>(answer)};
     if (how == QStringLiteral("esc"))
         QTest::keyClick(d.dialog.get(), Qt::Key_Escape);
     else if (how == QStringLiteral("closeBox"))
         d.dialog->close();
     else
         QTest::mouseClick(d.dialog->bbKoniec, Qt::LeftButton);
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("Potvrdenie"));
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("Uložiť prevedené zmeny ?"));
-    QStringList buttons = answerer.seen[0].buttons; // in the order of the platform's button layout
-    buttons.sort();
-    QCOMPARE(buttons,
-             (QStringList{QStringLiteral("&Nie"), QStringLiteral("&Prerušiť"), QStringLiteral("&Áno")}));
+    const auto& asked = d.ports.messages.messages;
+    QCOMPARE(asked.size(), size_t(1));
+    QVERIFY(asked[0].kind == TMsgKind::Confirmation);
+    QCOMPARE(asked[0].text, std::string("Uložiť prevedené zmeny ?"));
+    QCOMPARE(asked[0].buttons, (TMsgButtons{TMsgButton::Yes, TMsgButton::No, TMsgButton::Abort}.mask()));
     // Centred over the dialog, not over the main window.
-    QCOMPARE(answerer.seen[0].position,
-             fCenteredTopLeft(fCentringArea(d.dialog.get()), answerer.seen[0].size));
+    QVERIFY(d.ports.over[0] == d.dialog.get());
     QVERIFY(!d.fOpen());
     QCOMPARE(d.dialog->result(), result);
     if (result == QDialog::Accepted) QCOMPARE(QString::fromStdString(d.dialog->nAktIgn), list);
@@ -217,22 +212,19 @@ void TfOptionsTest::closingAfterAChangeAsks() {
 void TfOptionsTest::abortKeepsTheDialogOpen() {
     TDialogOnTable d(kAgendas);
     d.click("Oby");
-    {
-        TBoxAnswerer answerer({QStringLiteral("&Prerušiť")});
-        QTest::keyClick(d.dialog.get(), Qt::Key_Escape);
-        QCOMPARE(answerer.seen.size(), 1);
-    }
+    d.ports.messages.answers = {TMsgButton::Abort, TMsgButton::Abort};
+    QTest::keyClick(d.dialog.get(), Qt::Key_Escape);
+    QCOMPARE(d.ports.messages.messages.size(), size_t(1));
     QVERIFY(d.fOpen());
     QVERIFY(d.box("Oby")->isChecked());
     QVERIFY(d.dialog->bbUlozit->isEnabled());
     // The next attempt asks again, and Uložiť still saves without asking.
-    TBoxAnswerer again({QStringLiteral("&Prerušiť")});
     d.dialog->close();
-    QCOMPARE(again.seen.size(), 1);
+    QCOMPARE(d.ports.messages.messages.size(), size_t(2));
     QVERIFY(d.fOpen());
     QTest::mouseClick(d.dialog->bbUlozit, Qt::LeftButton);
     QVERIFY(!d.fOpen());
-    QCOMPARE(again.seen.size(), 1);
+    QCOMPARE(d.ports.messages.messages.size(), size_t(2));
     QCOMPARE(d.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(d.dialog->nAktIgn, std::string("#Oby"));
 }
