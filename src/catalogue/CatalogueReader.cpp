@@ -1,8 +1,11 @@
 #include "catalogue/CatalogueReader.h"
 
 #include "catalogue/XmlErrorRoute.h"
+#include "catalogue/XmlFirstError.h"
+#include "catalogue/XmlParserCtxt.h"
 
-#include "catalogue/Windows1250.h"
+#include "common/AsciiCase.h"
+#include "common/Windows1250.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -40,54 +43,17 @@ struct TFileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The first error the parser raised: later ones mostly follow from it and say less.
-struct TFirstError {
-    bool seen = false;
-    // Set by any fatal error and by running out of memory, which libxml2 raises as a plain error and
-    // answers by stopping the parse, so that it hands back the part of the document read so far as
-    // if it were the whole.
-    bool failed = false;
-    std::string message;
-    int line = 0;
-    int column = 0;
-
-    std::string fText() const {
-        if (!seen) return "The document could not be read as XML";
-        if (message.empty()) return "Out of memory while reading the document";
-        if (line <= 0) return message;
-        std::string where = "Line " + std::to_string(line);
-        if (column > 0) where += ", column " + std::to_string(column);
-        return where + ": " + message;
-    }
-};
-
-#if LIBXML_VERSION >= 21200
-void pFirstErrorKeep(void* data, const xmlError* error) {
-#else
-void pFirstErrorKeep(void* data, xmlErrorPtr error) {
-#endif
-    auto* first = static_cast<TFirstError*>(data);
-    if (!error || error->level < XML_ERR_ERROR) return;
-    if (error->level == XML_ERR_FATAL || error->code == XML_ERR_NO_MEMORY) first->failed = true;
-    if (first->seen) {
-        // An encoding error carries no place; the parser's error that follows it does.
-        if (first->line <= 0 && error->line > 0) {
-            first->line = error->line;
-            first->column = error->int2;
-        }
-        return;
-    }
-    first->seen = true;
-    // Without memory libxml2 may have no room for the message either.
-    std::string message = error->message ? error->message : "";
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    // Messages break lines with a carriage return.
+// The catalogue's words for the first error; its messages break lines with a carriage return.
+std::string fFirstErrorText(const TXmlFirstError& first) {
+    if (!first.seen) return "The document could not be read as XML";
+    if (first.message.empty()) return "Out of memory while reading the document";
+    std::string message = first.message;
     for (char& c : message)
         if (c == '\n') c = '\r';
-    first->message = std::move(message);
-    first->line = error->line;
-    first->column = error->int2;
+    if (first.line <= 0) return message;
+    std::string where = "Line " + std::to_string(first.line);
+    if (first.column > 0) where += ", column " + std::to_string(first.column);
+    return where + ": " + message;
 }
 
 bool fIsXmlSpace(char c) {
@@ -122,10 +88,7 @@ std::string_view fDeclaredEncoding(std::string_view text) {
 }
 
 bool fIsUtf8Name(std::string_view name) {
-    std::string lower;
-    for (char c : name)
-        lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return lower == "utf-8" || lower == "utf8";
+    return fSameIgnoringAsciiCase(name, "utf-8") || fSameIgnoringAsciiCase(name, "utf8");
 }
 
 // XML makes a byte-order mark that contradicts the declared encoding a fatal error. libxml2 lets the
@@ -164,15 +127,6 @@ class TCatalogueInput {
     void pBlockRead(std::size_t size) {
         size_ = std::fread(block_.data(), 1, size, file_.get());
         if (size_ == 0 && std::ferror(file_.get())) throw fFailure();
-    }
-};
-
-struct TParserCtxtFree {
-    void operator()(xmlParserCtxt* ctxt) const {
-        // The document holds only what the parser needs of its own: the DTD and its entities.
-        if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
-        ctxt->myDoc = nullptr;
-        xmlFreeParserCtxt(ctxt);
     }
 };
 
@@ -545,28 +499,28 @@ TCatalogueOutline fCatalogueWalk(const std::string& path, std::span<const std::s
     pByteOrderMarkCheck(input.fBlock());
     pWindows1250Register();
     xmlInitParser();
-    TFirstError first;
+    TXmlFirstError first;
     if (input.fBlock().empty()) {
         // An empty stream is taken for a document with content missing at its end; the parser's own
         // word for an empty document says more.
-        TXmlErrorRoute capture(&first, &pFirstErrorKeep);
+        TXmlErrorRoute capture(&first, &pXmlFirstErrorKeep);
         xmlParserCtxt* ctxt = xmlNewParserCtxt();
         if (ctxt) {
             xmlFreeDoc(xmlCtxtReadMemory(ctxt, "", 0, nullptr, nullptr, kParseOptions));
             xmlFreeParserCtxt(ctxt);
         }
         first.failed = first.seen = true;
-        throw std::runtime_error(first.fText());
+        throw std::runtime_error(fFirstErrorText(first));
     }
     TCatalogueWalker walker(paramsFields, sections, visitor);
     bool complete = false;
     {
         // Also around the parser's creation, whose failures would otherwise be printed.
-        TXmlErrorRoute capture(&first, &pFirstErrorKeep);
+        TXmlErrorRoute capture(&first, &pXmlFirstErrorKeep);
         xmlSAXHandler sax = TCatalogueWalker::fHandler();
         std::string_view block = input.fBlock();
         const std::size_t firstPiece = block.size() < kFirstPiece ? 0 : kFirstPiece;
-        const std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(
+        const TXmlParserCtxt ctxt(
             xmlCreatePushParserCtxt(&sax, nullptr, block.data(), static_cast<int>(firstPiece), nullptr));
         if (!ctxt) throw std::runtime_error("Out of memory while preparing the XML parser");
         block.remove_prefix(firstPiece);
@@ -600,7 +554,7 @@ TCatalogueOutline fCatalogueWalk(const std::string& path, std::span<const std::s
         }
     }
     if (!complete && !first.seen) first.failed = first.seen = true; // the parser gave up without a word
-    if (!complete || first.failed) throw std::runtime_error(first.fText());
+    if (!complete || first.failed) throw std::runtime_error(fFirstErrorText(first));
     return std::move(walker.fOutline());
 }
 

@@ -1,7 +1,8 @@
 #include "install/HtmlDecode.h"
 
-#include "catalogue/Windows1250.h"
+#include "common/AsciiCase.h"
 #include "common/Text.h"
+#include "common/Windows1250.h"
 
 #include <iconv.h>
 
@@ -18,16 +19,6 @@ namespace {
 
 bool fIsHtmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-char fAsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string fAsciiLower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return fAsciiLower(c); });
-    return out;
 }
 
 std::string_view fHtmlTrim(std::string_view text) {

@@ -1,6 +1,6 @@
 #include "sysinfo/RamModules.h"
 
-#include "catalogue/Windows1250.h"
+#include "common/Windows1250.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "catalogue/Windows1250.h"
+#include "common/Windows1250.h"
 
 #include <libxml/encoding.h>
 

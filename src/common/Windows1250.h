@@ -1,5 +1,6 @@
 #pragma once
-// Code page windows-1250, the encoding of the catalogue and every table file, converted by table.
+// Code page windows-1250, the encoding of the catalogue, every table file and the settings files,
+// converted by table.
 //
 // libxml2 otherwise converts it through iconv, which costs more than the rest of parsing a table
 // file. The table holds the same mapping as iconv's WINDOWS-1250 (the five unassigned bytes 0x81,
