@@ -421,12 +421,4 @@ TDatapacketTable fDatapacketTableLoad(const std::string& path) {
     return table;
 }
 
-TDatapacketContent fDatapacketLoad(const std::string& path) {
-    xmlInitParser();
-    TDatapacketContent content;
-    TContentRows rows(content);
-    TDatapacketSax(path, content.fields, rows).pParseFile(path);
-    return content;
-}
-
 } // namespace qel
