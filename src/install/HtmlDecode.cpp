@@ -38,30 +38,6 @@ std::string fDecodeUtf8(std::string_view bytes) {
     return fU32ToUtf8(fUtf8ToU32(bytes)); // damaged sequences become U+FFFD
 }
 
-std::string fDecodeWindows1250(std::string_view bytes) {
-    std::string out;
-    out.resize(bytes.size() * 3); // no byte takes more than three UTF-8 bytes
-    auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    auto* dest = reinterpret_cast<unsigned char*>(out.data());
-    std::size_t read = 0;
-    std::size_t written = 0;
-    while (read < bytes.size()) {
-        int inlen = static_cast<int>(std::min<std::size_t>(bytes.size() - read, 1 << 28));
-        int outlen = static_cast<int>(out.size() - written);
-        const int result = fWindows1250ToUtf8(dest + written, &outlen, in + read, &inlen);
-        read += static_cast<std::size_t>(inlen);
-        written += static_cast<std::size_t>(outlen);
-        if (result == -2) {
-            // 0x81, 0x83, 0x88, 0x90, 0x98: unassigned; browsers read them as the C1 controls.
-            const unsigned char byte = in[read++];
-            dest[written++] = 0xC2;
-            dest[written++] = byte;
-        }
-    }
-    out.resize(written);
-    return out;
-}
-
 struct TIconvClose {
     void operator()(iconv_t cd) const { iconv_close(cd); }
 };
@@ -153,7 +129,7 @@ std::string fEncodingSniffed(std::string_view bytes) {
 
 std::string fDecodeAs(std::string_view bytes, const std::string& encoding) {
     if (encoding == "UTF-8") return fDecodeUtf8(bytes);
-    if (encoding == "windows-1250") return fDecodeWindows1250(bytes);
+    if (encoding == "windows-1250") return fWindows1250Decode(bytes);
     return fDecodeIconv(bytes, encoding);
 }
 
