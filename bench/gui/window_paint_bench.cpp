@@ -4,7 +4,7 @@
 // and window. Prints the median against the target (at most 300 ms), the first paint of any kind
 // and the first start in the process, which also loads fonts and styles.
 #include "DemoSuite.h"
-#include "catalogue/Windows1250.h"
+#include "common/Windows1250.h"
 #include "common/gui/TQelApplication.h"
 #include "shell/gui/ProcessFormats.h"
 #include "shell/gui/TfUpdMain.h"

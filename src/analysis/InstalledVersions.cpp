@@ -1,7 +1,7 @@
 #include "analysis/InstalledVersions.h"
 
 #include "analysis/PeVersion.h"
-#include "analysis/TableCloser.h"
+#include "analysis/StepTables.h"
 #include "analysis/TableLookups.h"
 #include "analysis/VersionRules.h"
 #include "platform/SuitePath.h"

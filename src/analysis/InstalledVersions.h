@@ -1,7 +1,7 @@
 #pragma once
 // Fills in every agenda row of dat_age.xml with the catalogue's current version and the version
 // installed on this computer, and removes agendas known to neither side.
-#include "analysis/TableCloser.h"
+#include "analysis/CatalogueTables.h"
 #include "catalogue/Table.h"
 #include "common/Messages.h"
 #include "platform/SuitePath.h"

@@ -32,9 +32,12 @@ int fFileVersionInfo(const std::string& path, std::string& fileVersion, std::str
     if (!std::filesystem::is_regular_file(filePath, ec)) return kVersionNoFile;
     const TFileSource file(filePath);
     if (!file.fIsOpen()) return kVersionNoResource;
-    const auto resource = fPeVersionResource(file);
-    if (!resource) return kVersionNoResource;
+    return fImageVersionInfo(file, fileVersion, fileDatum);
+}
 
+int fImageVersionInfo(const TByteSource& image, std::string& fileVersion, std::string& fileDatum) {
+    const auto resource = fPeVersionResource(image);
+    if (!resource) return kVersionNoResource;
     std::string value;
     const int versionStatus = fStatusOf(fVersionString(*resource, kSlovakTable, "FileVersion", value));
     if (versionStatus != kVersionAll) return versionStatus;
@@ -43,16 +46,6 @@ int fFileVersionInfo(const std::string& path, std::string& fileVersion, std::str
         return kVersionValueMissing;
     fileDatum = value;
     return kVersionAll;
-}
-
-int fPeVersionValue(const std::uint8_t* data, std::size_t size, const std::string& name, std::string& value) {
-    const TMemorySource image(data, size);
-    const auto resource = fPeVersionResource(image);
-    if (!resource) return kVersionNoResource;
-    std::string found;
-    const int status = fStatusOf(fVersionString(*resource, kSlovakTable, name, found));
-    if (status == kVersionAll) value = found;
-    return status;
 }
 
 } // namespace qel

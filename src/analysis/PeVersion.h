@@ -2,8 +2,6 @@
 // Reads the string values of an executable's version resource (PE/COFF, PE32 and PE32+) from the
 // block "041B04E2". Reads only inside the file: hostile or truncated input gives a status, never a
 // read past the end.
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 namespace qel {
@@ -15,11 +13,12 @@ enum TVersionStatus : int {
     kVersionNoFile = 3,       // no file at the path
 };
 
+class TByteSource;
+
 // FileVersion and FileDatum of the file at path. Writes only the values it finds; callers clear them.
 int fFileVersionInfo(const std::string& path, std::string& fileVersion, std::string& fileDatum);
 
-// The same on bytes in memory (for the fuzzer and the file variant): looks up one value by name.
-// Returns 0 found, 1 the block is readable but the value is not, 2 no readable version resource.
-int fPeVersionValue(const std::uint8_t* data, std::size_t size, const std::string& name, std::string& value);
+// The same on the bytes of an image, whatever holds them; never kVersionNoFile.
+int fImageVersionInfo(const TByteSource& image, std::string& fileVersion, std::string& fileDatum);
 
 } // namespace qel

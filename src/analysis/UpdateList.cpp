@@ -1,6 +1,6 @@
 #include "analysis/UpdateList.h"
 
-#include "analysis/TableCloser.h"
+#include "analysis/StepTables.h"
 #include "analysis/TableLookups.h"
 #include "analysis/VersionRules.h"
 #include "catalogue/DatapacketText.h"

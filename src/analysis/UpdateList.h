@@ -1,7 +1,7 @@
 #pragma once
 // Builds dat_akt.xml (missing updates and current versions with their verdict codes) and writes each
 // agenda's verdict code and note back into dat_age.xml.
-#include "analysis/TableCloser.h"
+#include "analysis/CatalogueTables.h"
 #include "common/Messages.h"
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "analysis/ByteSource.h"
+#include "common/AsciiCase.h"
 #include "common/Text.h"
 
 namespace qel {
@@ -40,13 +41,6 @@ std::optional<std::size_t> fUnitsBeforeNul(const std::vector<std::uint8_t>& byte
     for (std::size_t at = begin; at + 2 <= end; at += 2)
         if (bytes[at] == 0 && bytes[at + 1] == 0) return (at - begin) / 2;
     return std::nullopt;
-}
-
-bool fKeyEquals(const std::string& key, std::string_view wanted) {
-    return std::equal(key.begin(), key.end(), wanted.begin(), wanted.end(), [](char a, char b) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(a) == lower(b);
-    });
 }
 
 // One block: its header, key, value and the range of its children. Offsets are from the start of
@@ -87,7 +81,7 @@ TVersionLookup fChild(const std::vector<std::uint8_t>& bytes, const TBlock& pare
         if (parent.end - at < kBlockHeader || fLe16(bytes.data() + at) == 0) break;
         const auto block = fBlockAt(bytes, at, parent.end);
         if (!block) return TVersionLookup::kMalformed;
-        if (fKeyEquals(block->key, key)) {
+        if (fSameIgnoringAsciiCase(block->key, key)) {
             child = *block;
             return TVersionLookup::kFound;
         }
@@ -101,7 +95,7 @@ TVersionLookup fChild(const std::vector<std::uint8_t>& bytes, const TBlock& pare
 TVersionLookup fVersionString(const std::vector<std::uint8_t>& resource, std::string_view table,
                               std::string_view name, std::string& value) {
     const auto root = fBlockAt(resource, 0, resource.size());
-    if (!root || !fKeyEquals(root->key, "VS_VERSION_INFO")) return TVersionLookup::kMalformed;
+    if (!root || !fSameIgnoringAsciiCase(root->key, "VS_VERSION_INFO")) return TVersionLookup::kMalformed;
     TBlock strings, tableBlock, entry;
     auto found = fChild(resource, *root, "StringFileInfo", strings);
     if (found == TVersionLookup::kFound) found = fChild(resource, strings, table, tableBlock);

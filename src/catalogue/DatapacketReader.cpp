@@ -1,9 +1,12 @@
 #include "catalogue/DatapacketReader.h"
 
 #include "catalogue/XmlErrorRoute.h"
+#include "catalogue/XmlFirstError.h"
+#include "catalogue/XmlParserCtxt.h"
 
-#include "catalogue/Windows1250.h"
+#include "common/AsciiCase.h"
 #include "common/Text.h"
+#include "common/Windows1250.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -28,31 +31,8 @@ namespace qel {
 
 namespace {
 
-#if LIBXML_VERSION >= 21200
-using TXmlErrorArg = const xmlError*;
-#else
-using TXmlErrorArg = xmlError*;
-#endif
-
-struct TParserCtxtFree {
-    void operator()(xmlParserCtxt* ctxt) const {
-        ctxt->sax = nullptr; // the handler lives on the caller's stack
-        xmlFreeParserCtxt(ctxt);
-    }
-};
-
 std::string_view fView(const xmlChar* text) {
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
-}
-
-bool fSameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char lowerA = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        const char lowerB = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (lowerA != lowerB) return false;
-    }
-    return true;
 }
 
 // One attribute as the SAX2 parser hands it: five pointers (name, prefix, URI, value, value end).
@@ -115,8 +95,7 @@ class TDatapacketSax {
     void pParse(std::string_view bytes) {
         xmlSAXHandler sax = fSaxHandler();
         pWindows1250Register();
-        std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(
-            xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+        TXmlParserCtxt ctxt(xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
         pContextPrepare(ctxt.get(), sax);
         {
             TXmlErrorRoute route(this, &TDatapacketSax::pErrorThunk);
@@ -139,8 +118,7 @@ class TDatapacketSax {
         if (n == 0) throw std::runtime_error(sourceName_ + ": the document is empty");
         xmlSAXHandler sax = fSaxHandler();
         pWindows1250Register();
-        std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(
-            xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
+        TXmlParserCtxt ctxt(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
         pContextPrepare(ctxt.get(), sax);
         {
             TXmlErrorRoute route(this, &TDatapacketSax::pErrorThunk);
@@ -169,8 +147,7 @@ class TDatapacketSax {
 
     void pContextPrepare(xmlParserCtxt* ctxt, xmlSAXHandler& sax) {
         if (!ctxt) throw std::runtime_error("Out of memory while reading " + sourceName_);
-        if (ctxt->sax) xmlFree(ctxt->sax);
-        ctxt->sax = &sax;
+        *ctxt->sax = sax;
         ctxt->userData = this;
         ctxt_ = ctxt;
         datapacketName_ = fInterned("DATAPACKET");
@@ -231,9 +208,15 @@ class TDatapacketSax {
     std::vector<const xmlChar*> fieldNames_;
     std::unordered_map<const xmlChar*, std::size_t> columnOf_;
     std::string error_;
-    bool firstErrorSet_ = false;
-    std::string firstError_;
-    int firstLine_ = 0, firstColumn_ = 0;
+    // The first fatal error says what is wrong; the parser goes on to report its consequences (such
+    // as a premature end of data), which only repeat it.
+    TXmlFirstError firstError_ = fFatalOnly();
+
+    static TXmlFirstError fFatalOnly() {
+        TXmlFirstError first;
+        first.minimum = XML_ERR_FATAL;
+        return first;
+    }
 
     static TDatapacketSax& fSelf(void* ctx) { return *static_cast<TDatapacketSax*>(ctx); }
 
@@ -254,16 +237,7 @@ class TDatapacketSax {
     static void pDoctypeThunk(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
         fSelf(ctx).pFail("not a datapacket (a document type declaration is not accepted)");
     }
-    static void pErrorThunk(void* ctx, TXmlErrorArg error) {
-        // The first fatal error says what is wrong; the parser goes on to report its consequences
-        // (such as a premature end of data), which only repeat it.
-        TDatapacketSax& self = fSelf(ctx);
-        if (self.firstErrorSet_ || !error || error->level < XML_ERR_FATAL) return;
-        self.firstErrorSet_ = true;
-        self.firstError_ = error->message ? fTrim(error->message) : std::string();
-        self.firstLine_ = error->line;
-        self.firstColumn_ = error->int2;
-    }
+    static void pErrorThunk(void* ctx, TXmlErrorArg error) { fSelf(ctx).firstError_.pKeep(error); }
 
     void pFail(const std::string& text) {
         if (error_.empty()) error_ = text;
@@ -271,10 +245,11 @@ class TDatapacketSax {
     }
 
     std::string fParserErrorText() const {
-        const std::string message = firstError_.empty() ? "the document is not well-formed" : firstError_;
-        if (firstLine_ <= 0) return sourceName_ + ": " + message;
-        std::string where = "line " + std::to_string(firstLine_);
-        if (firstColumn_ > 0) where += ", column " + std::to_string(firstColumn_);
+        const std::string& first = firstError_.message;
+        const std::string message = first.empty() ? "the document is not well-formed" : first;
+        if (firstError_.line <= 0) return sourceName_ + ": " + message;
+        std::string where = "line " + std::to_string(firstError_.line);
+        if (firstError_.column > 0) where += ", column " + std::to_string(firstError_.column);
         return sourceName_ + " (" + where + "): " + message;
     }
 
@@ -444,14 +419,6 @@ TDatapacketTable fDatapacketTableLoad(const std::string& path) {
     TDatapacketSax(path, table.fields, rows).pParseFile(path);
     if (table.rows.fFieldCount() != table.fields.size()) table.rows = TRowStore(table.fields.size());
     return table;
-}
-
-TDatapacketContent fDatapacketLoad(const std::string& path) {
-    xmlInitParser();
-    TDatapacketContent content;
-    TContentRows rows(content);
-    TDatapacketSax(path, content.fields, rows).pParseFile(path);
-    return content;
 }
 
 } // namespace qel

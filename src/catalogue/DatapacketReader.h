@@ -17,20 +17,19 @@ struct TDatapacketContent {
     std::vector<std::vector<std::string>> rows;
 };
 
-// Parses the bytes of a document. sourceName names it in error texts. Raises std::runtime_error
-// with the parser's message (and its line and column) for a document that is not well-formed, and
-// with a text saying what is missing or unexpected for one that is not a datapacket.
-TDatapacketContent fDatapacketParse(std::string_view bytes, const std::string& sourceName);
-
-// Reads the file and parses it as a stream, block by block, never holding the file whole; a file
-// that cannot be read raises an error naming it.
-TDatapacketContent fDatapacketLoad(const std::string& path);
-
-// The same for the table engine: the rows go straight into a compact row store.
+// The table engine's reading of a file: parsed as a stream, block by block, never holding the file
+// whole, the rows straight into a compact row store. A file that cannot be read raises
+// std::runtime_error naming it; so does a document that is not well-formed (with the parser's
+// message, line and column) or not a datapacket (saying what is missing or unexpected).
 struct TDatapacketTable {
     std::vector<TFieldDef> fields;
     TRowStore rows;
 };
 TDatapacketTable fDatapacketTableLoad(const std::string& path);
+
+// The same parse over bytes held whole, into plain rows: the reference the stream reading is
+// checked against (a document split into blocks anywhere reads as the whole). sourceName names it
+// in error texts.
+TDatapacketContent fDatapacketParse(std::string_view bytes, const std::string& sourceName);
 
 } // namespace qel

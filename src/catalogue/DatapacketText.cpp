@@ -1,8 +1,8 @@
 #include "catalogue/DatapacketText.h"
 
-#include "catalogue/Windows1250.h"
 #include "common/AtomicFile.h"
 #include "common/Text.h"
+#include "common/Windows1250.h"
 
 #include <libxml/tree.h>
 

@@ -122,7 +122,6 @@ class TTable {
     // the index of an open table keeps the current row.
     void AddIndex(const std::string& name, const std::string& fields);
     void setIndexName(const std::string& name); // empty name: file order
-    const std::string& IndexName() const;
 
     // An empty callback detaches. After-open runs on Open and CreateDataSet, followed by after-scroll
     // when rows pass the filter. After-scroll runs after First, Last, a successful Locate, a filter

@@ -105,8 +105,4 @@ void TTable::setIndexName(const std::string& name) {
     d->pNotify(d->afterScroll, *this);
 }
 
-const std::string& TTable::IndexName() const {
-    return d->indexName;
-}
-
 } // namespace qel

@@ -1,5 +1,7 @@
 #include "common/AtomicFile.h"
 
+#include "common/WriteAll.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -143,14 +145,7 @@ const std::string& TAtomicFileWriter::fPath() const {
 }
 
 void TAtomicFileWriter::pAppend(std::string_view bytes) {
-    std::size_t done = 0;
-    while (d_->ok && done < bytes.size()) {
-        const ssize_t n = ::write(d_->fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            d_->ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
+    d_->ok = d_->ok && fWriteAll(d_->fd, bytes);
 }
 
 void TAtomicFileWriter::pCommit() {

@@ -28,9 +28,10 @@ std::optional<std::string> fReadAll(int fd, std::int64_t expected, std::int64_t 
 
 } // namespace
 
-std::optional<std::string> fRegularFileRead(const std::string& path, std::int64_t cap) {
+std::optional<std::string> fRegularFileRead(const std::string& path, std::int64_t cap, TLinkRule links) {
     // O_NONBLOCK: opening a FIFO without writer returns at once; O_NOFOLLOW: a link is not opened.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int noFollow = links == TLinkRule::Refuse ? O_NOFOLLOW : 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | noFollow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> content;
     struct stat st {};

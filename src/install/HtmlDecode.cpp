@@ -1,7 +1,8 @@
 #include "install/HtmlDecode.h"
 
-#include "catalogue/Windows1250.h"
+#include "common/AsciiCase.h"
 #include "common/Text.h"
+#include "common/Windows1250.h"
 
 #include <iconv.h>
 
@@ -20,16 +21,6 @@ bool fIsHtmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
-char fAsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string fAsciiLower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return fAsciiLower(c); });
-    return out;
-}
-
 std::string_view fHtmlTrim(std::string_view text) {
     while (!text.empty() && fIsHtmlSpace(text.front()))
         text.remove_prefix(1);
@@ -45,30 +36,6 @@ std::string fDecodeUtf8(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
     if (fIsUtf8(bytes)) return std::string(bytes);
     return fU32ToUtf8(fUtf8ToU32(bytes)); // damaged sequences become U+FFFD
-}
-
-std::string fDecodeWindows1250(std::string_view bytes) {
-    std::string out;
-    out.resize(bytes.size() * 3); // no byte takes more than three UTF-8 bytes
-    auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    auto* dest = reinterpret_cast<unsigned char*>(out.data());
-    std::size_t read = 0;
-    std::size_t written = 0;
-    while (read < bytes.size()) {
-        int inlen = static_cast<int>(std::min<std::size_t>(bytes.size() - read, 1 << 28));
-        int outlen = static_cast<int>(out.size() - written);
-        const int result = fWindows1250ToUtf8(dest + written, &outlen, in + read, &inlen);
-        read += static_cast<std::size_t>(inlen);
-        written += static_cast<std::size_t>(outlen);
-        if (result == -2) {
-            // 0x81, 0x83, 0x88, 0x90, 0x98: unassigned; browsers read them as the C1 controls.
-            const unsigned char byte = in[read++];
-            dest[written++] = 0xC2;
-            dest[written++] = byte;
-        }
-    }
-    out.resize(written);
-    return out;
 }
 
 struct TIconvClose {
@@ -162,7 +129,7 @@ std::string fEncodingSniffed(std::string_view bytes) {
 
 std::string fDecodeAs(std::string_view bytes, const std::string& encoding) {
     if (encoding == "UTF-8") return fDecodeUtf8(bytes);
-    if (encoding == "windows-1250") return fDecodeWindows1250(bytes);
+    if (encoding == "windows-1250") return fWindows1250Decode(bytes);
     return fDecodeIconv(bytes, encoding);
 }
 

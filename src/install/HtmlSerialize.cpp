@@ -1,5 +1,7 @@
 #include "install/HtmlSerialize.h"
 
+#include "common/AsciiCase.h"
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -74,7 +76,7 @@ std::string fNameFromSource(const GumboStringPiece& startTag) {
             name += "\xEF\xBF\xBD";
             continue;
         }
-        name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        name += fAsciiLower(c);
     }
     return name;
 }

@@ -1,5 +1,6 @@
 #include "install/NotesDocument.h"
 
+#include "common/AsciiCase.h"
 #include "install/HtmlDecode.h"
 #include "install/HtmlSerialize.h"
 #include "install/NotesArena.h"
@@ -41,15 +42,6 @@ std::string_view fAttribute(const GumboNode& element, const char* name) {
 
 bool fIsElement(const GumboNode& node) {
     return node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE;
-}
-
-bool fSameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 // Every element below root in document order, root excluded. The contents of a template are a

@@ -1,5 +1,7 @@
 #include "install/NotesNesting.h"
 
+#include "common/AsciiCase.h"
+
 #include <algorithm>
 #include <span>
 #include <string>
@@ -172,10 +174,6 @@ bool fIsSpace(char c) {
 
 bool fIsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char fLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The namespace of an open element.
@@ -420,7 +418,7 @@ struct TScanner {
         TTag tag;
         tag.end = end;
         while (at < html.size() && !fIsSpace(html[at]) && html[at] != '/' && html[at] != '>')
-            tag.name += fLower(html[at++]);
+            tag.name += fAsciiLower(html[at++]);
         bool slash = false;
         while (at < html.size()) {
             const char c = html[at];
@@ -452,7 +450,7 @@ struct TScanner {
             if (open == std::string_view::npos) break;
             std::size_t i = open + 2;
             std::size_t k = 0;
-            while (k < name.size() && i < html.size() && fLower(html[i]) == name[k]) {
+            while (k < name.size() && i < html.size() && fAsciiLower(html[i]) == name[k]) {
                 ++i;
                 ++k;
             }

@@ -1,14 +1,13 @@
 #include "install/NotesPage.h"
 
-#include "catalogue/Windows1250.h"
 #include "common/AtomicFile.h"
 #include "common/Text.h"
+#include "common/Windows1250.h"
 #include "install/HtmlDecode.h"
 #include "install/NotesSections.h"
+#include "install/ViewablePage.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -58,7 +57,7 @@ std::optional<TLocalPage> fPageWrite(const std::string& path, std::string_view b
     } catch (const std::runtime_error&) {
         return std::nullopt;
     }
-    std::optional<std::string> html = fLocalPageRead(path);
+    std::optional<std::string> html = fViewablePageRead(path);
     if (!html) return std::nullopt;
     return TLocalPage{path, std::move(*html)};
 }
@@ -106,14 +105,6 @@ std::string fNotesPageBytes(const std::vector<std::string>& pageBuffer) {
     for (const std::string& line : pageBuffer)
         pCrLfAppend(text, line);
     return fWindows1250(fReplaceAll(std::move(text), "\u2981 ", "\u2022 "));
-}
-
-std::optional<std::string> fLocalPageRead(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return fDecodeAs(bytes, "windows-1250");
 }
 
 TLocalPage fErrorPageShow(const std::string& programFolder, std::string& errors) {

@@ -43,10 +43,6 @@ std::string fFinalCaption(const TNotesValues& values, const std::string& lastSho
 // written as "• ", in windows-1250 with numeric character references for what it lacks.
 std::string fNotesPageBytes(const std::vector<std::string>& pageBuffer);
 
-// A local page as the view shows it: the file's windows-1250 text as UTF-8; nothing when it cannot
-// be read.
-std::optional<std::string> fLocalPageRead(const std::string& path);
-
 // ShowHtml_Error: writes the notes error page with errors (set to "Požadovanú stránku sa
 // nepodarilo zobraziť ..." when empty) and returns it for the view.
 TLocalPage fErrorPageShow(const std::string& programFolder, std::string& errors);

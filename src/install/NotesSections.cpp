@@ -1,6 +1,7 @@
 #include "install/NotesSections.h"
 
 #include "analysis/VersionRules.h"
+#include "common/AsciiCase.h"
 #include "common/Text.h"
 #include "install/NotesDocument.h"
 
@@ -17,10 +18,6 @@ bool fIsAscii(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
-}
-
-char fAsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Position of pattern (lower case ASCII) in text from pos on, ignoring ASCII letter case.

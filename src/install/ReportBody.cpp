@@ -1,6 +1,6 @@
 #include "install/ReportBody.h"
 
-#include "catalogue/Windows1250.h"
+#include "common/Windows1250.h"
 #include "install/SimpleCrypt.h"
 
 #include <charconv>

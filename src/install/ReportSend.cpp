@@ -1,6 +1,6 @@
 #include "install/ReportSend.h"
 
-#include "catalogue/Windows1250.h"
+#include "common/Windows1250.h"
 #include "install/ReportBody.h"
 #include "install/ReportSettings.h"
 #include "platform/HttpsClient.h"

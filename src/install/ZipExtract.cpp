@@ -2,6 +2,7 @@
 
 #include "common/Cp852.h"
 #include "common/Text.h"
+#include "common/WriteAll.h"
 #include "install/ZipEntryPath.h"
 
 #include <zip.h>
@@ -197,13 +198,8 @@ class TTemporaryFile {
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
 
     void pWrite(const char* data, std::size_t size, const std::string& target) {
-        while (size > 0) {
-            const ssize_t written = ::write(fd_, data, size);
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0) throw TUnpackError(fSystemError("Unable to write", target));
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        }
+        if (!fWriteAll(fd_, std::string_view(data, size)))
+            throw TUnpackError(fSystemError("Unable to write", target));
     }
 
     void pCommit(const std::string& target) {

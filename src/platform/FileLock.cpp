@@ -1,5 +1,7 @@
 #include "platform/FileLock.h"
 
+#include "common/WriteAll.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -47,16 +49,7 @@ std::string TFileLock::fRead() const {
 }
 
 bool TFileLock::fReplace(std::string_view content) {
-    if (::ftruncate(fd_, 0) != 0) return false;
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t written =
-            ::pwrite(fd_, content.data() + done, content.size() - done, static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
+    return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0 && fWriteAll(fd_, content);
 }
 
 } // namespace qel

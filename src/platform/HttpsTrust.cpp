@@ -1,12 +1,11 @@
 #include "platform/HttpsTrust.h"
 
+#include "common/RegularFileRead.h"
 #include "platform/LibraryOnDemand.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 
 #include <openssl/bio.h>
@@ -18,13 +17,14 @@ namespace qel {
 
 namespace {
 
+// Far above any certificate bundle; a bound all the same.
+constexpr std::int64_t kBundleCap = 64 << 20;
+
 bool fReadWhole(const std::string& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    content = std::move(text).str();
-    return !in.bad();
+    std::optional<std::string> bytes = fRegularFileRead(path, kBundleCap, TLinkRule::Follow);
+    if (!bytes) return false;
+    content = std::move(*bytes);
+    return true;
 }
 
 // OpenSSL's certificate reader, loaded with the HTTPS library that needs it anyway, not with the window.

@@ -1,5 +1,7 @@
 #include "platform/PartFile.h"
 
+#include "common/WriteAll.h"
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -42,12 +44,7 @@ void TPartFile::pStartAt(std::int64_t kept) {
 }
 
 void TPartFile::pWrite(std::string_view bytes) {
-    if (fd_ < 0) pFail();
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n <= 0) pFail();
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (fd_ < 0 || !fWriteAll(fd_, bytes)) pFail();
 }
 
 void TPartFile::pCommit() {

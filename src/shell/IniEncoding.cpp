@@ -1,7 +1,7 @@
 #include "shell/IniEncoding.h"
 
-#include "catalogue/Windows1250.h"
 #include "common/Text.h"
+#include "common/Windows1250.h"
 
 #include <optional>
 

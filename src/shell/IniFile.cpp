@@ -1,13 +1,12 @@
 #include "shell/IniFile.h"
 
 #include "common/AtomicFile.h"
+#include "common/RegularFileRead.h"
 #include "shell/IniEncoding.h"
 #include "shell/IniText.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -18,16 +17,12 @@ namespace qel {
 
 namespace {
 
+// Far above any settings file; a bound all the same.
+constexpr std::int64_t kIniFileCap = 16 << 20;
+
 // The whole file, or nothing when it is missing or cannot be read (a folder, no permission).
 std::optional<std::string> fFileContent(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(content).str();
+    return fRegularFileRead(path, kIniFileCap, TLinkRule::Follow);
 }
 
 } // namespace

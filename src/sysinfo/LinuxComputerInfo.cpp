@@ -1,12 +1,10 @@
 #include "sysinfo/LinuxComputerInfo.h"
 
+#include "common/RegularFileRead.h"
 #include "sysinfo/ComputerTexts.h"
 #include "sysinfo/LinuxVersionValues.h"
 #include "sysinfo/RamModules.h"
 #include "sysinfo/WindowsVersion.h"
-
-#include <fstream>
-#include <iterator>
 
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -15,18 +13,11 @@
 namespace qel {
 namespace {
 
-// Files of /proc and /sys report no true size, so they are read to their end. A read error (the
-// stream buffer raises it, as for a folder) means the file cannot be read.
+// Far above a machine's cpuinfo or SMBIOS table; a bound all the same.
+constexpr std::int64_t kSystemFileCap = 16 << 20;
+
 std::optional<std::string> fFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    try {
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) return std::nullopt;
-        return text;
-    } catch (const std::ios_base::failure&) {
-        return std::nullopt;
-    }
+    return fRegularFileRead(path, kSystemFileCap, TLinkRule::Follow);
 }
 
 } // namespace

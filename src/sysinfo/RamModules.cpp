@@ -1,9 +1,10 @@
 #include "sysinfo/RamModules.h"
 
-#include "catalogue/Windows1250.h"
+#include "common/Windows1250.h"
 
 #include <algorithm>
 #include <exception>
+#include <string_view>
 
 namespace qel {
 namespace {
@@ -35,29 +36,6 @@ std::uint32_t fField(std::span<const std::uint8_t> structure, std::size_t offset
     for (std::size_t i = bytes; i-- > 0;)
         value = (value << 8) | structure[offset + i];
     return value;
-}
-
-std::string fFromWindows1250(std::span<const std::uint8_t> bytes) {
-    std::string out(bytes.size() * 3, '\0');
-    std::size_t read = 0;
-    std::size_t written = 0;
-    while (read < bytes.size()) {
-        int inLength = static_cast<int>(bytes.size() - read);
-        int outLength = static_cast<int>(out.size() - written);
-        const int result = fWindows1250ToUtf8(reinterpret_cast<unsigned char*>(out.data() + written),
-                                              &outLength, bytes.data() + read, &inLength);
-        read += static_cast<std::size_t>(inLength);
-        written += static_cast<std::size_t>(outLength);
-        if (result == -2) {
-            // A byte the code page leaves unassigned; the replacement character fits the room left
-            // for it, since every byte was given three.
-            out.replace(written, 3, "\xEF\xBF\xBD");
-            written += 3;
-            ++read;
-        }
-    }
-    out.resize(written);
-    return out;
 }
 
 TRamModuleInfo fMemoryDevice(std::span<const std::uint8_t> structure) {
@@ -108,7 +86,10 @@ std::string fSmbiosString(std::span<const std::uint8_t> structure, std::uint8_t 
     for (std::uint8_t index = 1; at < structure.size() && structure[at] != 0; ++index) {
         const auto end = std::find(structure.begin() + static_cast<std::ptrdiff_t>(at), structure.end(), 0);
         const auto length = static_cast<std::size_t>(end - structure.begin()) - at;
-        if (index == number) return fFromWindows1250(structure.subspan(at, length));
+        if (index == number) {
+            const std::string_view text(reinterpret_cast<const char*>(structure.data() + at), length);
+            return fWindows1250Decode(text, TUnassignedByte::Replacement);
+        }
         at += length + 1;
     }
     return {};

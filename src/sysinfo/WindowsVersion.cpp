@@ -1,7 +1,7 @@
 #include "sysinfo/WindowsVersion.h"
 
-#include <algorithm>
-#include <cctype>
+#include "common/AsciiCase.h"
+
 #include <string_view>
 
 namespace qel {
@@ -10,13 +10,6 @@ namespace {
 std::string fValue(const TVersionValues& values, const std::string& name) {
     const auto found = values.find(name);
     return found == values.end() ? std::string() : found->second;
-}
-
-// The names are ASCII; any other byte keeps its value.
-std::string fAsciiLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 std::string fServicePackShort(const std::string& csdVersion) {

@@ -1,5 +1,9 @@
 #include "analysis/PeVersion.h"
 
+#include "analysis/ByteSource.h"
+#include "analysis/PeResource.h"
+#include "analysis/VersionBlocks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,8 +24,14 @@ std::string fFixture(const std::string& name) {
     return test::fReadFile(test::fFixturePath("pe/" + name));
 }
 
-int fValueOf(const std::string& image, const std::string& name, std::string& value) {
-    return fPeVersionValue(reinterpret_cast<const std::uint8_t*>(image.data()), image.size(), name, value);
+TMemorySource fSource(const std::string& image) {
+    return TMemorySource(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+}
+
+// Any value of the Slovak block, as the version reader finds its two.
+TVersionLookup fValueOf(const std::string& image, const std::string& name, std::string& value) {
+    const auto resource = fPeVersionResource(fSource(image));
+    return resource ? fVersionString(*resource, "041B04E2", name, value) : TVersionLookup::kMalformed;
 }
 
 TStringTable fSlovakTable(const std::string& version = "14.0.1.5", const std::string& datum = "05.03.2014") {
@@ -64,17 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PeVersion, ConvertsSlovakLettersToUtf8) {
     const std::string image = fFixture("complete.exe");
     std::string company, copyright, description;
-    EXPECT_EQ(fValueOf(image, "CompanyName", company), kVersionAll);
+    EXPECT_EQ(fValueOf(image, "CompanyName", company), TVersionLookup::kFound);
     EXPECT_EQ(company, "Účtovná spoločnosť, s.r.o. – Žilina");
-    EXPECT_EQ(fValueOf(image, "legalcopyright", copyright), kVersionAll);
+    EXPECT_EQ(fValueOf(image, "legalcopyright", copyright), TVersionLookup::kFound);
     EXPECT_EQ(copyright, "© Účtovná spoločnosť");
-    EXPECT_EQ(fValueOf(image, "FileDescription", description), kVersionAll);
+    EXPECT_EQ(fValueOf(image, "FileDescription", description), TVersionLookup::kFound);
     EXPECT_EQ(description, "Ročná závierka");
 
     TPeSpec spec;
     spec.tables = {{"041B04E2", {{"FileVersion", "ľščťžýáíéúäňôŕĺ ĽŠČŤŽÝÁÍÉÚÄŇÔŔĹ 𝄞"}}}};
     std::string text;
-    EXPECT_EQ(fValueOf(test::fPeImage(spec).bytes, "FileVersion", text), kVersionAll);
+    EXPECT_EQ(fValueOf(test::fPeImage(spec).bytes, "FileVersion", text), TVersionLookup::kFound);
     EXPECT_EQ(text, "ľščťžýáíéúäňôŕĺ ĽŠČŤŽÝÁÍÉÚÄŇÔŔĹ 𝄞");
 }
 
@@ -250,10 +260,10 @@ TEST(PeVersion, EveryTruncationIsReadSafely) {
         ASSERT_GT(image.size(), 1000u);
         for (std::size_t size = 0; size < image.size(); ++size) {
             const std::string prefix = image.substr(0, size);
-            std::string value;
-            const int status = fValueOf(prefix, "FileVersion", value);
+            std::string version, datum;
+            const int status = fImageVersionInfo(fSource(prefix), version, datum);
             ASSERT_TRUE(status == kVersionNoResource || status == kVersionValueMissing) << size;
-            ASSERT_EQ(value, "") << size;
+            ASSERT_EQ(version + datum, "") << size;
         }
     }
 }
@@ -269,9 +279,8 @@ TEST(PeVersion, ValueWithoutTerminatorEndsWithItsBlock) {
     ASSERT_NE(at, std::string::npos);
     image.bytes[at + 2] = 'X';
     std::string version, datum;
-    EXPECT_EQ(fValueOf(image.bytes, "FileVersion", version), kVersionAll);
+    EXPECT_EQ(fImageVersionInfo(fSource(image.bytes), version, datum), kVersionAll);
     EXPECT_EQ(version, "14.0.1.5X");
-    EXPECT_EQ(fValueOf(image.bytes, "FileDatum", datum), kVersionAll);
     EXPECT_EQ(datum, "05.03.2014");
 }
 

@@ -152,7 +152,7 @@ TEST(DatapacketReader, RunningOutOfMemoryNeverGivesAShortTable) {
 
 TEST(DatapacketReader, MissingFileIsNamed) {
     try {
-        fDatapacketLoad("/nonexistent-folder/dat_age.xml");
+        fDatapacketTableLoad("/nonexistent-folder/dat_age.xml");
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("/nonexistent-folder/dat_age.xml"), std::string::npos);

@@ -169,10 +169,10 @@ TEST(DatapacketText, MultiMegabyteValuesReadBack) {
     text.pAttribute("Exe", outsideCodePage);
     text.pRowClose();
     text.pSave(dir.folder() + "dat_ide.xml");
-    const TDatapacketContent content = fDatapacketLoad(dir.folder() + "dat_ide.xml");
-    ASSERT_EQ(content.rows.size(), 1u);
-    EXPECT_TRUE(content.rows[0][2] == plain);
-    EXPECT_TRUE(content.rows[0][3] == outsideCodePage);
+    const TDatapacketTable table = fDatapacketTableLoad(dir.folder() + "dat_ide.xml");
+    ASSERT_EQ(table.rows.fSize(), 1u);
+    EXPECT_TRUE(table.rows.fValue(0, 2) == plain);
+    EXPECT_TRUE(table.rows.fValue(0, 3) == outsideCodePage);
 }
 
 TEST(DatapacketText, AFileThatCannotBeWrittenIsNamed) {

@@ -60,7 +60,6 @@ TEST_F(TableView, IndexNamesAndFieldsAreChecked) {
     table.setIndexName("");
     table.Open();
     EXPECT_THROW(table.setIndexName("Bad"), std::runtime_error);
-    EXPECT_EQ(table.IndexName(), "");
     EXPECT_EQ(fColumn(table, "Exc"), "20 30 10 40 29");
 }
 

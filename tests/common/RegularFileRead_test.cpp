@@ -62,5 +62,19 @@ INSTANTIATE_TEST_SUITE_P(Targets, RegularFileReadTest, testing::ValuesIn(kCases)
                              return std::string(param.param.name);
                          });
 
+// System files are often links (/etc/os-release) and report no size (/proc): both are read when
+// links are followed, while the other refusals still hold.
+TEST(RegularFileReadFollowingLinks, ReadsLinkedAndSizelessFiles) {
+    const test::TTempDir dir;
+    fs::create_symlink(dir.write("target", "ID=x\n"), dir.path() / "link");
+    EXPECT_EQ(fRegularFileRead(dir.folder() + "link", 10, TLinkRule::Follow), "ID=x\n");
+    const std::optional<std::string> status =
+        fRegularFileRead("/proc/self/status", 1 << 20, TLinkRule::Follow);
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("Pid:"), std::string::npos);
+    EXPECT_EQ(fRegularFileRead("/proc/self/status", 4, TLinkRule::Follow), std::nullopt);
+    EXPECT_EQ(fRegularFileRead("/dev/zero", 10, TLinkRule::Follow), std::nullopt);
+}
+
 } // namespace
 } // namespace qel

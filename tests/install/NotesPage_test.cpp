@@ -121,11 +121,6 @@ TEST(ErrorPageShow, KeepsTheErrorsAndWritesWhatTheCodePageLacksAsReferences) {
     EXPECT_NE(page.html.find("https://qel.test/&#8594; ..."), std::string::npos);
 }
 
-TEST(LocalPageRead, MissingFileIsNothing) {
-    TTempDir dir;
-    EXPECT_EQ(fLocalPageRead(dir.folder() + "qel_ver.html"), std::nullopt);
-}
-
 struct TNavigateCase {
     const char* name;
     TNotesBrowser browser;

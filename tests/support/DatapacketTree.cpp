@@ -2,8 +2,8 @@
 
 #include "catalogue/DatapacketText.h"
 #include "catalogue/TableSchemas.h"
-#include "catalogue/Windows1250.h"
 #include "common/AtomicFile.h"
+#include "common/Windows1250.h"
 
 #include <libxml/xmlsave.h>
 

@@ -4,7 +4,7 @@
 // which must give the same bytes; characters the code page cannot hold are character references
 // (&#…;), so every text survives a write and a read unchanged.
 #include "catalogue/Table.h"
-#include "catalogue/XmlDoc.h"
+#include "support/XmlDoc.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 // Program entry: either the main window (interactive or hidden run), from the window module, or,
 // for a hidden run when no display can be opened, the refresh alone with messages on standard
 // error. The exit code is always 0.
-#include "catalogue/Windows1250.h"
+#include "common/Windows1250.h"
 #include "install/WorkFolder.h"
 #include "platform/Display.h"
 #include "shell/Folders.h"

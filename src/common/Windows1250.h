@@ -1,5 +1,6 @@
 #pragma once
-// Code page windows-1250, the encoding of the catalogue and every table file, converted by table.
+// Code page windows-1250, the encoding of the catalogue, every table file and the settings files,
+// converted by table.
 //
 // libxml2 otherwise converts it through iconv, which costs more than the rest of parsing a table
 // file. The table holds the same mapping as iconv's WINDOWS-1250 (the five unassigned bytes 0x81,
@@ -21,9 +22,13 @@ int fUtf8ToWindows1250(unsigned char* out, int* outlen, const unsigned char* in,
 // text that is not UTF-8.
 void pWindows1250Append(std::string& out, std::string_view utf8);
 
-// Bytes of the code page as the system reads them: an unassigned byte becomes the C1 control of the
-// same number, so no byte is lost.
-std::string fWindows1250Decode(std::string_view bytes);
+// What an unassigned byte of the code page becomes in UTF-8: the C1 control of the same number, as
+// the system and browsers read it, so that no byte is lost; or U+FFFD, for text shown as it is.
+enum class TUnassignedByte { C1Control, Replacement };
+
+// Bytes of the code page as UTF-8.
+std::string fWindows1250Decode(std::string_view bytes,
+                               TUnassignedByte unassigned = TUnassignedByte::C1Control);
 
 // UTF-8 text in the code page for a receiver that reads nothing else: a character the code page
 // lacks, and a byte that is not UTF-8, becomes substitute.

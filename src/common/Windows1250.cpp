@@ -1,4 +1,4 @@
-#include "catalogue/Windows1250.h"
+#include "common/Windows1250.h"
 
 #include <libxml/encoding.h>
 
@@ -215,20 +215,26 @@ void pWindows1250Append(std::string& out, std::string_view utf8) {
     });
 }
 
-std::string fWindows1250Decode(std::string_view bytes) {
+std::string fWindows1250Decode(std::string_view bytes, TUnassignedByte unassigned) {
     constexpr unsigned char kC1Lead = 0xC2;  // UTF-8 lead byte of U+0080..U+00BF
     std::string out(bytes.size() * 3, '\0'); // no byte takes more than three in UTF-8
     std::size_t written = 0;
     while (!bytes.empty()) {
-        int inlen = static_cast<int>(bytes.size());
-        int outlen = static_cast<int>(out.size() - written);
+        // The conversion counts in int: a longer text goes in parts.
+        int inlen = static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 28));
+        int outlen = static_cast<int>(std::min<std::size_t>(out.size() - written, 3 << 28));
         const int result = fWindows1250ToUtf8(reinterpret_cast<unsigned char*>(out.data() + written), &outlen,
                                               reinterpret_cast<const unsigned char*>(bytes.data()), &inlen);
         written += static_cast<std::size_t>(outlen);
         bytes.remove_prefix(static_cast<std::size_t>(inlen));
         if (result != -2) continue;
-        out[written++] = static_cast<char>(kC1Lead);
-        out[written++] = bytes.front();
+        if (unassigned == TUnassignedByte::Replacement) {
+            out.replace(written, 3, "\xEF\xBF\xBD");
+            written += 3;
+        } else {
+            out[written++] = static_cast<char>(kC1Lead);
+            out[written++] = bytes.front();
+        }
         bytes.remove_prefix(1);
     }
     out.resize(written);

@@ -1,4 +1,4 @@
-#include "catalogue/Windows1250.h"
+#include "common/Windows1250.h"
 
 #include "common/Text.h"
 
@@ -121,6 +121,20 @@ TEST(Windows1250, RegisteredForLibxml2InAnyLetterCase) {
         EXPECT_EQ(handler->output, &fUtf8ToWindows1250) << name;
         xmlCharEncCloseFunc(handler);
     }
+}
+
+} // namespace
+} // namespace qel
+
+namespace qel {
+namespace {
+
+// 0x81 is unassigned: kept as its C1 control where the bytes must survive, U+FFFD where text is shown.
+TEST(Windows1250, DecodesUnassignedBytesAsAsked) {
+    const std::string bytes = "\x9A\x81z";
+    EXPECT_EQ(fWindows1250Decode(bytes), "\xC5\xA1\xC2\x81z");
+    EXPECT_EQ(fWindows1250Decode(bytes, TUnassignedByte::Replacement), "\xC5\xA1\xEF\xBF\xBDz");
+    EXPECT_EQ(fWindows1250Decode(""), "");
 }
 
 } // namespace
