@@ -10,6 +10,7 @@
 #include "support/HttpsTestServer.h"
 #include "support/SuiteLayout.h"
 #include "support/TestCertificates.h"
+#include "support/gui/FirstShown.h"
 #include "support/gui/HoverTip.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -93,22 +93,22 @@ void FormInsFromMainWindowTest::notesLinkAndReportOfOneUpdate() {
     // While the window is open: wait for its notes, follow the link with the keyboard, close it.
     QString notes, caption;
     bool closed = false;
-    QTimer driver;
-    driver.setInterval(20);
-    connect(&driver, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<TfFormIns*>(QApplication::activeModalWidget());
-        if (!window || window->StatusBarWeb->text() != QStringLiteral("  Načítanie údajov dokončené ..."))
-            return;
-        driver.stop();
-        notes = window->WebBrowserFinal->toPlainText();
-        caption = window->windowTitle();
-        window->WebBrowserFinal->setFocus();
-        QTest::keyClick(window->WebBrowserFinal, Qt::Key_Tab);
-        QTest::keyClick(window->WebBrowserFinal, Qt::Key_Return);
-        window->bbKoniec->click();
+    test::TFirstShown<TfFormIns> driver([&](TfFormIns& window) {
+        // The notes come from the server; the window tells when they are in.
+        if (!QTest::qWaitFor(
+                [&] {
+                    return window.StatusBarWeb->text() == QStringLiteral("  Načítanie údajov dokončené ...");
+                },
+                20000))
+            return window.bbKoniec->click();
+        notes = window.WebBrowserFinal->toPlainText();
+        caption = window.windowTitle();
+        window.WebBrowserFinal->setFocus();
+        QTest::keyClick(window.WebBrowserFinal, Qt::Key_Tab);
+        QTest::keyClick(window.WebBrowserFinal, Qt::Key_Return);
+        window.bbKoniec->click();
         closed = true;
     });
-    driver.start();
     m.pInstallClick();
 
     QVERIFY(closed);
@@ -138,14 +138,9 @@ void FormInsFromMainWindowTest::reportAnswerInMarkupShowsAsWritten() {
     m.server.pServe("/base/QELWIN/DATA/akt_dat10_record_add.php", 200, answer);
     m.server.pServe("/base/web/Rob.html", 404, "");
     QVERIFY(m.fShowAndWait());
-    QTimer closer;
-    closer.setInterval(20);
-    connect(&closer, &QTimer::timeout, [&] {
-        if (auto* window = qobject_cast<TfFormIns*>(QApplication::activeModalWidget())) window->close();
-    });
-    closer.start();
+    test::TFirstShown<TfFormIns> closer([](TfFormIns& window) { window.close(); });
     m.pInstallClick();
-    closer.stop();
+    QCOMPARE(closer.opened, 1);
     QTRY_VERIFY_WITH_TIMEOUT(m.main->StatusBar->toolTip().startsWith(QStringLiteral("Uloženie: 2")), 20000);
 
     const QString tip = test::fHoverTip(*m.main->StatusBar);

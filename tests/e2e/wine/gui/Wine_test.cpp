@@ -19,6 +19,7 @@
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
 #include "support/ZipWriter.h"
+#include "support/gui/FirstShown.h"
 #include "ui/TfData.h"
 #include "ui/gui/TGridPage.h"
 #include "ui/gui/TableModel.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
@@ -89,22 +89,23 @@ int fAkt1Row(TfData& data, const std::string& age) {
 // closes by itself when the setup has ended.
 class TImportPress {
   public:
-    TImportPress() {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* window = qobject_cast<TfFormIns*>(QApplication::activeModalWidget());
-            if (!window || window->StatusBarWeb->text() != QStringLiteral("  Načítanie údajov dokončené ..."))
-                return;
-            timer_.stop();
-            pressed = true;
-            window->bbImport->click();
-        });
-        timer_.start();
-    }
+    TImportPress()
+        : shown_([this](TfFormIns& window) {
+              // The notes come from the server; the window tells when they are in.
+              if (!QTest::qWaitFor(
+                      [&] {
+                          return window.StatusBarWeb->text() ==
+                                 QStringLiteral("  Načítanie údajov dokončené ...");
+                      },
+                      20000))
+                  return window.bbKoniec->click();
+              pressed = true;
+              window.bbImport->click();
+          }) {}
     bool pressed = false;
 
   private:
-    QTimer timer_;
+    test::TFirstShown<TfFormIns> shown_;
 };
 
 } // namespace
