@@ -22,7 +22,6 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -54,7 +53,7 @@ struct TRoad {
         qputenv("QELUPD_HOME", QByteArray::fromStdString(programFolder));
         internet.connected = true;
         main = std::make_unique<TfUpdMain>(data, false);
-        main->formInsFactory = fFormInsDefaultFactory({&internet, nullptr, nullptr});
+        main->formInsFactory = fFormInsDefaultFactory({&internet, nullptr, installPort.get()});
         main->shellOpener = std::make_unique<test::TFakeShellOpener>();
         main->messagesMaker = mainMessages.fMaker();
     }
@@ -94,6 +93,9 @@ struct TRoad {
     test::TFakeInternet internet;
     // What the main window said (its refreshes, its questions); answered at once, never a box.
     test::TRecordedPorts mainMessages;
+    // What the installation window said; answered OK at once.
+    test::TRecordedPorts installMessages;
+    std::unique_ptr<TMessages> installPort = installMessages.fMaker()(nullptr);
     mutable TfData data;
     std::unique_ptr<TfUpdMain> main;
 };
@@ -118,14 +120,17 @@ enum class TClose {
 };
 
 // Once the installation window is shown and its notes have loaded, records them, runs
-// `beforeImport`, presses the installation button and leaves the window as `close` says. The first
-// message box is recorded and answered OK; after it `AfterABox` closes the window.
+// `beforeImport`, presses the installation button and leaves the window as `close` says. Its
+// messages are recorded (answered OK by the port); after one, `AfterABox` closes the window.
 class TWindowDriver {
   public:
-    TWindowDriver(TWindowSeen& seen, TClose close, std::function<void(TfFormIns&)> beforeImport = nullptr)
-        : seen_(seen), close_(close), beforeImport_(std::move(beforeImport)),
-          window_([this](TfFormIns& window) { pImportPress(window); }),
-          box_([this](QMessageBox& box) { pBoxAnswer(box); }) {}
+    TWindowDriver(TRoad& road, TWindowSeen& seen, TClose close,
+                  std::function<void(TfFormIns&)> beforeImport = nullptr)
+        : road_(road), seen_(seen), close_(close), beforeImport_(std::move(beforeImport)),
+          window_([this](TfFormIns& window) { pImportPress(window); }) {
+        road_.installMessages.whileShown = [this](const std::string& text) { pMessageSeen(text); };
+    }
+    ~TWindowDriver() { road_.installMessages.whileShown = nullptr; }
 
   private:
     void pImportPress(TfFormIns& window) {
@@ -150,28 +155,24 @@ class TWindowDriver {
         window.bbImport->click();
         if (close_ == TClose::AtOnce) pClose(window);
     }
-    void pBoxAnswer(QMessageBox& box) {
-        seen_.boxes << box.text();
-        // The box is deleted once the step that showed it has its answer; the window closes when
-        // control is back in its own event loop.
+    void pMessageSeen(const std::string& text) {
+        seen_.boxes << QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        // The window closes when control is back in its own event loop, after the step that spoke.
         if (close_ == TClose::AfterABox && pressed_)
-            QObject::connect(&box, &QObject::destroyed, pressed_, [this] {
-                QMetaObject::invokeMethod(
-                    pressed_, [this] { pClose(*pressed_); }, Qt::QueuedConnection);
-            });
-        box.button(QMessageBox::Ok)->click();
+            QMetaObject::invokeMethod(
+                pressed_, [this] { pClose(*pressed_); }, Qt::QueuedConnection);
     }
     void pClose(TfFormIns& window) {
         seen_.statusLine = window.StatusBarImpPanels[0]->text();
         window.bbKoniec->click();
     }
 
+    TRoad& road_;
     TWindowSeen& seen_;
     const TClose close_;
     std::function<void(TfFormIns&)> beforeImport_;
     QPointer<TfFormIns> pressed_;
     test::TFirstShown<TfFormIns> window_;
-    test::TFirstShown<QMessageBox> box_;
 };
 
 // The fields of the report the server kept, scrambled values descrambled.
@@ -219,7 +220,7 @@ void RoadTest::updateGoesTheWholeRoad() {
     QCOMPARE(road.fRow(TPage::Akt2, "Rob", "30"), -1);
 
     TWindowSeen seen;
-    TWindowDriver driver(seen, TClose::ByItself);
+    TWindowDriver driver(road, seen, TClose::ByItself);
     road.pClickInstall(rob);
     QVERIFY(seen.opened);
 
@@ -281,7 +282,7 @@ void RoadTest::updateGoesTheWholeRoad() {
     // The next update goes the same road; then Rob has nothing left to install and its new version
     // stands among the current versions.
     TWindowSeen next;
-    TWindowDriver nextDriver(next, TClose::ByItself);
+    TWindowDriver nextDriver(road, next, TClose::ByItself);
     road.pClickInstall(road.data.tAkt1.RecNo() - 1);
     QVERIFY(next.opened);
     QVERIFY(next.notes.contains(QStringLiteral("verzia 14.0.1.7 zo dňa 20.11.2026")));
@@ -333,7 +334,8 @@ void RoadTest::failedInstallationLeavesTheAgendaAsItWas() {
     QVERIFY(rob >= 0);
 
     TWindowSeen seen;
-    TWindowDriver driver(seen, static_cast<TClose>(close), [&](TfFormIns& window) { breakIt(road, window); });
+    TWindowDriver driver(road, seen, static_cast<TClose>(close),
+                         [&](TfFormIns& window) { breakIt(road, window); });
     road.pClickInstall(rob);
     QVERIFY(seen.opened);
 
