@@ -16,13 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -207,18 +210,21 @@ TEST_F(DownloadResumeTest, ThePartOutlivesAKilledProgram) {
     file->pCutNextAt(half, true);
     fs::create_directories(dir.path() / "prog" / "TEMP" / "TEMP-QEL");
     const TInstallInputs inputs = fInputs();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The program's download, until the test kills it.
-        TSynapseDownHttp down(inputs.access.trust, inputs.access.limits,
-                              fKeptPackagePart(inputs.programFolder));
-        std::string EcText, EcHint;
-        down.fSynapseDownHttpProgress2(inputs.source,
-                                       fInstallPackageFile(fInstallWorkFolder(inputs.programFolder)), nullptr,
-                                       EcText, EcHint);
-        ::_exit(0);
-    }
+    // The program's download in a process of its own, started afresh: a fork of this threaded test
+    // program may hang in its child on a lock another thread held.
+    const std::string job =
+        "QEL_RESUME_CHILD=" + inputs.source + "\n" + inputs.programFolder + "\n" + inputs.access.trust.caFile;
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=DownloadResumeChild.DISABLED_DownloadsUntilKilled";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    env.push_back(const_cast<char*>(job.c_str()));
+    env.push_back(nullptr);
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, env.data()), 0);
     const bool arrived = fWaitFor([&] { return fSize(fPart()) == static_cast<std::uintmax_t>(half); });
     ::kill(child, SIGKILL);
     int status = 0;
@@ -229,6 +235,26 @@ TEST_F(DownloadResumeTest, ThePartOutlivesAKilledProgram) {
     EXPECT_EQ(fPress(), TInstallState::Closed);
     EXPECT_EQ(fRequest(1).fHeader("Range"), "bytes=" + std::to_string(half) + "-");
     EXPECT_EQ(starter.paths, std::vector<std::string>{fSetup()});
+}
+
+// The download of ThePartOutlivesAKilledProgram, which starts this in a process of its own and kills
+// it; never run on its own.
+TEST(DownloadResumeChild, DISABLED_DownloadsUntilKilled) {
+    const char* job = std::getenv("QEL_RESUME_CHILD");
+    ASSERT_NE(job, nullptr);
+    std::istringstream lines(job);
+    std::string source, programFolder;
+    THttpsTrust trust;
+    std::getline(lines, source);
+    std::getline(lines, programFolder);
+    std::getline(lines, trust.caFile);
+    THttpsLimits limits;
+    limits.connect = 5000ms;
+    limits.lowSpeedTime = 2s;
+    TSynapseDownHttp down(trust, limits, fKeptPackagePart(programFolder));
+    std::string EcText, EcHint;
+    down.fSynapseDownHttpProgress2(source, fInstallPackageFile(fInstallWorkFolder(programFolder)), nullptr,
+                                   EcText, EcHint);
 }
 
 TEST_F(DownloadResumeTest, StartUpRemovesAPartNobodyWroteForAWeek) {
