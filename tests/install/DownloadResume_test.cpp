@@ -5,6 +5,7 @@
 #include "install/WorkFolder.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
+#include "support/InstallSequenceFixture.h"
 #include "support/InstallSequenceProbe.h"
 #include "support/RecordingInstallView.h"
 #include "support/RecordingMessages.h"
@@ -38,7 +39,7 @@ namespace fs = std::filesystem;
 
 // A package whose setup is setupBytes long and made of seed: two seeds, two packages that no
 // splice of one onto the other unpacks.
-std::string fPackage(char seed, std::size_t setupBytes = 64 << 10) {
+std::string fSeededPackage(char seed, std::size_t setupBytes = 64 << 10) {
     std::string data(setupBytes, '\0');
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<char>((i * 131 + static_cast<std::size_t>(seed) * 7919 + i / 251) & 0xFF);
@@ -62,24 +63,9 @@ std::unique_ptr<test::THttpsTestServer> fServer() {
         test::fSharedAuthority().fServerCertificate({"localhost"}));
 }
 
-class DownloadResumeTest : public ::testing::Test {
+class DownloadResumeTest : public test::TInstallSequenceFixture {
   protected:
-    DownloadResumeTest() {
-        fs::create_directories(dir.path() / "prog" / "TEMP");
-        internet.connected = true;
-        starter.failure.clear();
-    }
-    TInstallInputs fInputs() {
-        TInstallInputs inputs;
-        inputs.programFolder = dir.folder() + "prog/";
-        inputs.source = server->fUrl("/rob/pkg.zip");
-        inputs.xAge = "Rob";
-        inputs.xVer = "14016";
-        inputs.access.trust.caFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
-        inputs.access.limits.connect = 5000ms;
-        inputs.access.limits.lowSpeedTime = 2s;
-        return inputs;
-    }
+    TInstallInputs fInputs() { return TInstallSequenceFixture::fInputs(server->fUrl("/rob/pkg.zip")); }
     // One press of the button in a fresh window, every step in place; the window's view and
     // messages start empty.
     TInstallState fPress() {
@@ -89,27 +75,19 @@ class DownloadResumeTest : public ::testing::Test {
         sequence.bbImportClick();
         return test::TInstallSequenceProbe::fState(sequence);
     }
-    std::string fPart() const { return (dir.path() / "prog" / "TEMP" / "qel_akt.zip.part").string(); }
     std::string fRecord() const { return fPart() + ".resume"; }
-    std::string fSetup() const { return (dir.path() / "prog" / "TEMP" / "TEMP-QEL" / "setup.exe").string(); }
+    std::string fSetup() const { return fWork() + "/setup.exe"; }
     // The request of the given number as it arrived.
     test::TRecordedRequest fRequest(std::size_t number) const {
         const auto requests = server->fRequests();
         return number < requests.size() ? requests[number] : test::TRecordedRequest{};
     }
 
-    test::TTempDir dir;
     std::unique_ptr<test::THttpsTestServer> server = fServer();
-    test::TRecordingInstallView view;
-    test::TRecordingMessages messages;
-    test::TFakeInternet internet;
-    test::TFakeProgramStarter starter;
-    test::TInPlaceRunner inPlace;
-    std::string Nav;
 };
 
 TEST_F(DownloadResumeTest, ACutDownloadContinuesWithTheRestAndRunsTheSetup) {
-    const std::string package = fPackage('a');
+    const std::string package = fSeededPackage('a');
     const std::int64_t half = static_cast<std::int64_t>(package.size() / 2);
     const auto file = server->pServeRanged("/rob/pkg.zip", package, "\"v1\"");
     file->pCutNextAt(half);
@@ -138,8 +116,8 @@ TEST_F(DownloadResumeTest, ACutDownloadContinuesWithTheRestAndRunsTheSetup) {
 }
 
 TEST_F(DownloadResumeTest, AnotherFileOrALostRangeStartsOverFromTheFirstByte) {
-    const std::string first = fPackage('a');
-    const std::string second = fPackage('b');
+    const std::string first = fSeededPackage('a');
+    const std::string second = fSeededPackage('b');
     for (const bool changed : {true, false}) {
         SCOPED_TRACE(changed ? "the file changed" : "416");
         server = fServer();
@@ -170,7 +148,7 @@ TEST_F(DownloadResumeTest, AnotherFileOrALostRangeStartsOverFromTheFirstByte) {
 }
 
 TEST_F(DownloadResumeTest, APartOfAnotherAddressIsNotContinued) {
-    const std::string package = fPackage('a');
+    const std::string package = fSeededPackage('a');
     server->pServeRanged("/rob/pkg.zip", package, "\"v1\"");
     dir.write("prog/TEMP/qel_akt.zip.part", package.substr(0, 100));
     dir.write("prog/TEMP/qel_akt.zip.part.resume",
@@ -184,7 +162,7 @@ TEST_F(DownloadResumeTest, APartOfAnotherAddressIsNotContinued) {
 }
 
 TEST_F(DownloadResumeTest, ThePartOutlivesAClosedWindow) {
-    const std::string package = fPackage('a');
+    const std::string package = fSeededPackage('a');
     const std::int64_t half = static_cast<std::int64_t>(package.size() / 2);
     const auto file = server->pServeRanged("/rob/pkg.zip", package, "\"v1\"");
     file->pCutNextAt(half, true);
@@ -204,7 +182,7 @@ TEST_F(DownloadResumeTest, ThePartOutlivesAClosedWindow) {
 }
 
 TEST_F(DownloadResumeTest, ThePartOutlivesAKilledProgram) {
-    const std::string package = fPackage('a');
+    const std::string package = fSeededPackage('a');
     const std::int64_t half = static_cast<std::int64_t>(package.size() / 2);
     const auto file = server->pServeRanged("/rob/pkg.zip", package, "\"v1\"");
     file->pCutNextAt(half, true);

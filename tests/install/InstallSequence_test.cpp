@@ -8,6 +8,7 @@
 #include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
+#include "support/InstallSequenceFixture.h"
 #include "support/InstallSequenceProbe.h"
 #include "support/RecordingInstallView.h"
 #include "support/RecordingMessages.h"
@@ -45,43 +46,18 @@ std::string fFixture(const std::string& name) {
     return test::fReadFile(test::fFixturePath("zip/" + name));
 }
 
-class InstallSequenceTest : public ::testing::Test {
+class InstallSequenceTest : public test::TInstallSequenceFixture {
   protected:
-    InstallSequenceTest() {
-        fs::create_directories(dir.path() / "prog" / "TEMP");
-        internet.connected = true;
-        starter.failure.clear();
-    }
-
     // The sequence for the package at path on the test server.
     // programs: the fake starter unless given.
     std::unique_ptr<TInstallSequence> fSequence(TStepRunner& runner, const std::string& path = "/rob/pkg.zip",
                                                 TProgramStarter* programs = nullptr) {
-        TInstallInputs inputs;
-        inputs.programFolder = dir.folder() + "prog/";
-        inputs.source = server.fUrl(path);
-        inputs.xAge = "Rob";
-        inputs.xVer = "14016";
-        inputs.access.trust.caFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
-        inputs.access.limits.connect = 5000ms;
-        inputs.access.limits.lowSpeedTime = 2s;
         return std::make_unique<TInstallSequence>(
-            std::move(inputs), view,
+            fInputs(server.fUrl(path)), view,
             TInstallServices{messages, internet, programs ? *programs : starter, runner}, Nav);
     }
-    std::string fWork() const { return (dir.path() / "prog" / "TEMP" / "TEMP-QEL").string(); }
-    std::string fPackage() const { return fWork() + "/qel_akt.zip"; }
-    // A download's part lives beside the work folder, which every press empties.
-    std::string fPart() const { return (dir.path() / "prog" / "TEMP" / "qel_akt.zip.part").string(); }
 
-    test::TTempDir dir;
     test::THttpsTestServer server{test::fSharedAuthority().fServerCertificate({"localhost"})};
-    test::TRecordingInstallView view;
-    test::TRecordingMessages messages;
-    test::TFakeInternet internet;
-    test::TFakeProgramStarter starter;
-    test::TInPlaceRunner inPlace;
-    std::string Nav;
 };
 
 TEST_F(InstallSequenceTest, DownloadsUnpacksStartsTheSetupAndCloses) {

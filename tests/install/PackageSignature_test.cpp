@@ -6,6 +6,7 @@
 #include "support/CancelBound.h"
 #include "support/FakePlatform.h"
 #include "support/HttpsTestServer.h"
+#include "support/InstallSequenceFixture.h"
 #include "support/InstallSequenceProbe.h"
 #include "support/RecordingInstallView.h"
 #include "support/RecordingMessages.h"
@@ -46,32 +47,16 @@ std::string fMakerSignature() {
     return fFixture("signature/top-level-setup.zip.sig");
 }
 
-class PackageSignatureTest : public ::testing::Test {
+class PackageSignatureTest : public test::TInstallSequenceFixture {
   protected:
-    PackageSignatureTest() {
-        fs::create_directories(dir.path() / "prog" / "TEMP");
-        internet.connected = true;
-        starter.failure.clear();
-    }
-
     // The sequence for the package fixture served at kPackagePath.
     std::unique_ptr<TInstallSequence> fSequence(TStepRunner& runner, const std::string& sigKey,
                                                 const std::string& package = "zip/top-level-setup.zip") {
         server.pServe(kPackagePath, 200, fFixture(package));
-        TInstallInputs inputs;
-        inputs.programFolder = dir.folder() + "prog/";
-        inputs.source = server.fUrl(kPackagePath);
-        inputs.xAge = "Rob";
-        inputs.xVer = "14016";
-        inputs.access.trust.caFile = dir.write("ca.pem", test::fSharedAuthority().fCertificatePem());
-        inputs.access.limits.connect = 5000ms;
-        inputs.access.limits.lowSpeedTime = 2s;
+        TInstallInputs inputs = fInputs(server.fUrl(kPackagePath));
         inputs.access.sigKey = sigKey;
         return std::make_unique<TInstallSequence>(std::move(inputs), view,
                                                   TInstallServices{messages, internet, starter, runner}, Nav);
-    }
-    std::string fPackage() const {
-        return (dir.path() / "prog" / "TEMP" / "TEMP-QEL" / "qel_akt.zip").string();
     }
     std::vector<std::string> fTargets() const {
         std::vector<std::string> targets;
@@ -80,14 +65,7 @@ class PackageSignatureTest : public ::testing::Test {
         return targets;
     }
 
-    test::TTempDir dir;
     test::THttpsTestServer server{test::fSharedAuthority().fServerCertificate({"localhost"})};
-    test::TRecordingInstallView view;
-    test::TRecordingMessages messages;
-    test::TFakeInternet internet;
-    test::TFakeProgramStarter starter;
-    test::TInPlaceRunner inPlace;
-    std::string Nav;
 };
 
 TEST_F(PackageSignatureTest, ValidSignatureLetsTheSetupRun) {
